@@ -1,0 +1,49 @@
+#pragma once
+// One run of the game: the engine with its settings, data folder, log and analytics sink, and
+// the frame step. Headless runs, windowed runs and tests all start the game through it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/ui/UiEvents.h"
+
+struct SessionConfig {
+    bool headless = true;
+    std::string dataDir;               // created when missing
+    std::string assetsDir;             // empty: the game's own assets
+    std::uint64_t seed = 0;
+    double dt = 1.0 / 60.0;            // frame step of headless runs
+    std::vector<std::string> sets;     // KEY=VALUE setting overrides
+    std::string logFile;
+    bool echoLog = true;
+};
+
+class GameSession {
+public:
+    // Throws hv::EngineError with one clear line for bad settings or an unusable data folder.
+    explicit GameSession(const SessionConfig& config);
+    ~GameSession();
+
+    hv::Engine& engine() { return *engine_; }
+    const SessionConfig& config() const { return config_; }
+    // Loads the first scene now; false with the reason when it is refused.
+    bool loadScene(const std::string& name, std::string& error);
+    // One frame of the fixed step.
+    void frame() { engine_->frame(config_.dt); }
+    void frames(long n) {
+        for (long i = 0; i < n && !engine_->quitRequested(); ++i) frame();
+    }
+
+    // Runs inside the next frames where pointer clicks are handled (scenario clicks).
+    void setScriptHook(std::function<void()> hook) { scriptHook_ = std::move(hook); }
+
+    static std::string defaultAssetsDir();
+
+private:
+    hv::UiEvents events_;
+    std::function<void()> scriptHook_;
+    SessionConfig config_;
+    std::unique_ptr<hv::Engine> engine_;
+};

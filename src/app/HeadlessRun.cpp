@@ -1,0 +1,88 @@
+#include "app/HeadlessRun.h"
+
+#include "app/GameSession.h"
+#include "app/ScenarioRunner.h"
+#include "app/ScenarioScript.h"
+#include "monetisation/PromoCodec.h"
+#include "platform/DataFile.h"
+#include "platform/EngineError.h"
+#include "platform/SceneManager.h"
+#include "state/ProfileCodec.h"
+
+namespace {
+
+SessionConfig configFrom(const Options& o) {
+    SessionConfig c;
+    c.headless = true;
+    c.dataDir = o.dataDir.empty() ? Options::defaultDataDir() : o.dataDir;
+    c.seed = o.seed;
+    if (o.dt) c.dt = *o.dt;
+    c.sets = o.sets;
+    c.logFile = o.logFile;
+    return c;
+}
+
+}  // namespace
+
+int runHeadless(const Options& o, std::ostream& out, std::ostream& err) {
+    // The script is read before anything starts, so a malformed one changes nothing.
+    std::optional<ScenarioScript> script;
+    if (!o.script.empty()) {
+        try {
+            script = ScenarioScript::load(o.script);
+        } catch (const ScriptError& e) {
+            err << e.what() << "\n";
+            return 2;
+        }
+    }
+    std::unique_ptr<GameSession> session;
+    try {
+        session = std::make_unique<GameSession>(configFrom(o));
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
+        return 2;
+    }
+    std::string error;
+    if (!session->loadScene(o.scene, error)) {
+        err << "scene \"" << o.scene << "\" not loaded: " << error << "\n";
+        return 2;
+    }
+    hv::Engine& e = session->engine();
+    int status = 0;
+    if (script) {
+        ScenarioRunner runner(*session, out, err);
+        status = runner.run(*script);
+        if (o.frames) session->frames(*o.frames);
+    } else {
+        long frames = o.frames.value_or(60);
+        session->frames(frames);
+        out << "headless run: scene " << e.scenes().activeScene() << ", " << e.world().objectCount() << " objects, "
+            << e.time().frameCount << " frames, " << e.time().time << " s of game time; data folder "
+            << session->config().dataDir << "\n";
+    }
+    return status;
+}
+
+int runDump(const Options& o, std::ostream& out, std::ostream& err) {
+    std::string dir = o.dataDir.empty() ? Options::defaultDataDir() : o.dataDir;
+    bool profile = o.command == Options::Command::ProfileDump;
+    std::string path = dir + (profile ? "/GameState.Gd" : "/Promodata.Gd");
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!hv::DataFile::exists(path)) {
+        err << path << ": no such file\n";
+        return 2;
+    }
+    if (!hv::DataFile::read(path, bytes, error)) {
+        err << path << ": " << error << "\n";
+        return 2;
+    }
+    try {
+        out << (profile ? hv::profileToJson(hv::decodeProfile(bytes)) : hv::promoToJson(hv::decodePromo(bytes))).dump(2)
+            << "\n";
+    } catch (const std::exception& e) {
+        err << path << ": " << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}

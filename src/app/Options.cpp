@@ -1,0 +1,113 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+long parseLong(const std::string& opt, const std::string& v, long min) {
+    size_t used = 0;
+    long n = 0;
+    try {
+        n = std::stol(v, &used);
+    } catch (...) {
+        used = 0;
+    }
+    if (used != v.size() || v.empty() || n < min)
+        throw std::invalid_argument(opt + " " + v + ": expected a whole number of at least " + std::to_string(min));
+    return n;
+}
+
+}  // namespace
+
+std::string Options::defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/haulvane";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/haulvane";
+    return ".haulvane";
+}
+
+Options Options::parse(const std::vector<std::string>& args) {
+    Options o;
+    size_t i = 0;
+    if (!args.empty() && (args[0] == "profile" || args[0] == "promo")) {
+        if (args.size() < 2 || args[1] != "dump") throw std::invalid_argument(args[0] + ": expected \"" + args[0] + " dump\"");
+        o.command = args[0] == "profile" ? Command::ProfileDump : Command::PromoDump;
+        i = 2;
+    }
+    auto value = [&](const std::string& opt) -> std::string {
+        if (i + 1 >= args.size()) throw std::invalid_argument(opt + ": needs a value");
+        return args[++i];
+    };
+    bool dumping = o.command != Command::Run;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.command = Command::Help;
+            return o;
+        }
+        if (a == "--version") {
+            o.command = Command::Version;
+            return o;
+        }
+        if (a == "--data-dir") {
+            o.dataDir = value(a);
+            continue;
+        }
+        if (dumping) throw std::invalid_argument(a + ": not an option of the dump commands (only --data-dir)");
+        if (a == "--headless") o.headless = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--window") {
+            std::string v = value(a);
+            auto x = v.find('x');
+            if (x == std::string::npos) throw std::invalid_argument("--window " + v + ": expected WIDTHxHEIGHT, e.g. 1280x720");
+            o.windowWidth = static_cast<int>(parseLong("--window", v.substr(0, x), 64));
+            o.windowHeight = static_cast<int>(parseLong("--window", v.substr(x + 1), 64));
+        } else if (a == "--scene") o.scene = value(a);
+        else if (a == "--script") o.script = value(a);
+        else if (a == "--seed") o.seed = static_cast<std::uint64_t>(parseLong(a, value(a), 0));
+        else if (a == "--dt") {
+            std::string v = value(a);
+            size_t used = 0;
+            double d = 0;
+            try {
+                d = std::stod(v, &used);
+            } catch (...) {
+                used = 0;
+            }
+            if (used != v.size() || !(d > 0 && d <= 1)) throw std::invalid_argument("--dt " + v + ": expected seconds between 0 and 1, e.g. 0.0166667");
+            o.dt = d;
+        } else if (a == "--frames") o.frames = parseLong(a, value(a), 0);
+        else if (a == "--set") {
+            std::string v = value(a);
+            if (v.find('=') == std::string::npos || v[0] == '=') throw std::invalid_argument("--set " + v + ": expected KEY=VALUE");
+            o.sets.push_back(v);
+        } else if (a == "--log") o.logFile = value(a);
+        else throw std::invalid_argument(a + ": unknown option (see --help)");
+    }
+    return o;
+}
+
+std::string Options::help() {
+    return R"(haulvane: a 3D driving game of transporter trucks, cars and bikes
+
+usage: haulvane [options]
+  --headless            no window and no sound; frames advance by a fixed step
+  --window WxH          window size (default 1280x720)
+  --fullscreen          use the whole screen
+  --data-dir DIR        persistent data folder (default: ~/.local/share/haulvane)
+  --scene NAME          first scene (default "UIScene")
+  --script FILE         run a scenario script, then exit with its result
+  --seed N              seed of the uniform random source (default 0)
+  --dt S                fixed frame step of headless runs (default 1/60)
+  --frames N            stop after N frames (headless default without a script: 60)
+  --set KEY=VALUE       override one setting (see assets/settings.json)
+  --log FILE            also write the log to FILE
+  --help, --version
+
+  haulvane profile dump [--data-dir DIR]   print the stored profile as JSON
+  haulvane promo dump [--data-dir DIR]     print the stored promotion list as JSON
+
+exit status: 0 success; 1 a scenario expectation failed; 2 bad options, a malformed
+script, or data that cannot be read (with one line on stderr saying what and where)
+)";
+}

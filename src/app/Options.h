@@ -1,0 +1,29 @@
+#pragma once
+// The command line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    enum class Command { Run, ProfileDump, PromoDump, Help, Version };
+    Command command = Command::Run;
+    bool headless = false;
+    int windowWidth = 1280, windowHeight = 720;
+    bool fullscreen = false;
+    std::string dataDir;  // empty: the per-user data folder
+    std::string scene = "UIScene";
+    std::string script;
+    std::uint64_t seed = 0;
+    std::optional<double> dt;
+    std::optional<long> frames;
+    std::vector<std::string> sets;  // KEY=VALUE
+    std::string logFile;
+
+    // Throws std::invalid_argument with a one-line message for a bad command line.
+    static Options parse(const std::vector<std::string>& args);
+    static std::string help();
+    // The per-user data folder: $XDG_DATA_HOME/haulvane or ~/.local/share/haulvane.
+    static std::string defaultDataDir();
+};

@@ -1,0 +1,274 @@
+#include "app/ScenarioScript.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+std::optional<CompareOp> parseOp(const std::string& s) {
+    if (s == "==") return CompareOp::Eq;
+    if (s == "!=") return CompareOp::Ne;
+    if (s == "<") return CompareOp::Lt;
+    if (s == "<=") return CompareOp::Le;
+    if (s == ">") return CompareOp::Gt;
+    if (s == ">=") return CompareOp::Ge;
+    return std::nullopt;
+}
+
+double number(const std::string& s, const std::string& what, const std::string& at) {
+    size_t used = 0;
+    double d = 0;
+    try {
+        d = std::stod(s, &used);
+    } catch (...) {
+        used = 0;
+    }
+    if (used != s.size() || s.empty()) throw ScriptError(at + ": " + what + " must be a number, not \"" + s + "\"");
+    return d;
+}
+
+struct Words {
+    std::vector<std::string> w;
+    std::vector<bool> quoted;
+    std::string at;
+    size_t size() const { return w.size(); }
+    void need(size_t n, const std::string& usage) const {
+        if (w.size() != n) throw ScriptError(at + ": expected \"" + usage + "\"");
+    }
+};
+
+Condition parseCondition(const Words& t, size_t from, const std::string& at) {
+    if (from >= t.size()) throw ScriptError(at + ": a condition is missing");
+    Condition c;
+    const std::string& k = t.w[from];
+    size_t n = t.size() - from;
+    auto op = [&](size_t i) {
+        auto o = parseOp(t.w[from + i]);
+        if (!o) throw ScriptError(at + ": \"" + t.w[from + i] + "\" is not one of == != < <= > >=");
+        return *o;
+    };
+    auto need = [&](size_t count, const char* usage) {
+        if (n != count) throw ScriptError(at + ": expected \"" + usage + "\"");
+    };
+    if (k == "scene") {
+        need(2, "scene NAME");
+        c.kind = Condition::Kind::Scene;
+        c.path = t.w[from + 1];
+    } else if (k == "active" || k == "inactive") {
+        need(2, "active PATH");
+        c.kind = k == "active" ? Condition::Kind::Active : Condition::Kind::Inactive;
+        c.path = t.w[from + 1];
+    } else if (k == "text") {
+        need(3, "text PATH \"STRING\"");
+        if (!t.quoted[from + 2]) throw ScriptError(at + ": the expected text must be in double quotes");
+        c.kind = Condition::Kind::Text;
+        c.path = t.w[from + 1];
+        c.text = t.w[from + 2];
+    } else if (k == "fill" || k == "speed") {
+        need(4, k == "fill" ? "fill PATH OP NUMBER" : "speed PATH OP NUMBER");
+        c.kind = k == "fill" ? Condition::Kind::Fill : Condition::Kind::Speed;
+        c.path = t.w[from + 1];
+        c.op = op(2);
+        c.text = t.w[from + 3];
+        number(c.text, "the value", at);
+    } else if (k == "profile" || k == "state") {
+        need(4, k == "profile" ? "profile FIELD OP VALUE" : "state FIELD OP VALUE");
+        c.kind = k == "profile" ? Condition::Kind::Profile : Condition::Kind::State;
+        c.path = t.w[from + 1];
+        c.op = op(2);
+        c.text = t.w[from + 3];
+    } else if (k == "position") {
+        need(5, "position PATH AXIS OP NUMBER");
+        c.kind = Condition::Kind::Position;
+        c.path = t.w[from + 1];
+        c.name = t.w[from + 2];
+        if (c.name != "x" && c.name != "y" && c.name != "z") throw ScriptError(at + ": AXIS must be x, y or z");
+        c.op = op(3);
+        c.text = t.w[from + 4];
+        number(c.text, "the value", at);
+    } else if (k == "field") {
+        need(5, "field PATH TYPE.FIELD OP VALUE");
+        c.kind = Condition::Kind::Field;
+        c.path = t.w[from + 1];
+        c.name = t.w[from + 2];
+        if (c.name.find('.') == std::string::npos) throw ScriptError(at + ": expected TYPE.FIELD, e.g. Rigidbody.isKinematic");
+        c.op = op(3);
+        c.text = t.w[from + 4];
+    } else if (k == "log") {
+        need(2, "log \"STRING\"");
+        c.kind = Condition::Kind::Log;
+        c.text = t.w[from + 1];
+    } else if (k == "event") {
+        if (n < 2) throw ScriptError(at + ": expected \"event NAME [KEY=VALUE ...]\"");
+        c.kind = Condition::Kind::Event;
+        c.name = t.w[from + 1];
+        for (size_t i = from + 2; i < t.size(); ++i) {
+            auto eq = t.w[i].find('=');
+            if (eq == std::string::npos || eq == 0) throw ScriptError(at + ": event parameters are KEY=VALUE, not \"" + t.w[i] + "\"");
+            c.params.emplace_back(t.w[i].substr(0, eq), t.w[i].substr(eq + 1));
+        }
+    } else {
+        throw ScriptError(at + ": unknown condition \"" + k + "\"");
+    }
+    return c;
+}
+
+}  // namespace
+
+std::vector<std::string> ScenarioScript::tokenize(const std::string& line, bool& quotedLast, std::vector<bool>* quoted) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    quotedLast = false;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        std::string w;
+        bool q = false;
+        if (line[i] == '"') {
+            q = true;
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char ch = line[i++];
+                if (ch == '\\' && i < line.size()) {
+                    w += line[i++];
+                } else if (ch == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    w += ch;
+                }
+            }
+            if (!closed) throw ScriptError("a string is not closed with \"");
+        } else {
+            // KEY="VALUE" keeps the quoted part in the same word.
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+                if (line[i] == '"') {
+                    ++i;
+                    while (i < line.size() && line[i] != '"') {
+                        if (line[i] == '\\' && i + 1 < line.size()) ++i;
+                        w += line[i++];
+                    }
+                    if (i >= line.size()) throw ScriptError("a string is not closed with \"");
+                    ++i;
+                } else {
+                    w += line[i++];
+                }
+            }
+        }
+        out.push_back(w);
+        if (quoted) quoted->push_back(q);
+        quotedLast = q;
+    }
+    return out;
+}
+
+ScenarioScript ScenarioScript::parse(const std::string& text, const std::string& file) {
+    ScenarioScript s;
+    s.file_ = file;
+    std::istringstream in(text);
+    std::string line;
+    int number_ = 0;
+    while (std::getline(in, line)) {
+        ++number_;
+        std::string at = file + ":" + std::to_string(number_);
+        Words t;
+        t.at = at;
+        bool ql = false;
+        try {
+            t.w = tokenize(line, ql, &t.quoted);
+        } catch (const ScriptError& e) {
+            throw ScriptError(at + ": " + e.what());
+        }
+        if (t.w.empty()) continue;
+        ScriptCommand c;
+        c.line = number_;
+        c.source = line;
+        const std::string& k = t.w[0];
+        using K = ScriptCommand::Kind;
+        if (k == "frames") {
+            t.need(2, "frames N");
+            c.kind = K::Frames;
+            double v = number(t.w[1], "N", at);
+            if (v < 0 || v != static_cast<long>(v)) throw ScriptError(at + ": N must be a whole number of frames");
+            c.count = static_cast<long>(v);
+        } else if (k == "wait") {
+            t.need(2, "wait S");
+            c.kind = K::Wait;
+            c.seconds = number(t.w[1], "S", at);
+            if (c.seconds < 0) throw ScriptError(at + ": S must not be negative");
+        } else if (k == "until") {
+            c.kind = K::Until;
+            c.seconds = 30;
+            size_t end = t.size();
+            if (t.size() >= 4 && t.w[t.size() - 2] == "within" && !t.quoted[t.size() - 2]) {
+                c.seconds = number(t.w.back(), "the time limit", at);
+                end = t.size() - 2;
+            }
+            Words sub = t;
+            sub.w.resize(end);
+            sub.quoted.resize(end);
+            c.cond = parseCondition(sub, 1, at);
+        } else if (k == "click" || k == "report") {
+            t.need(2, k + " PATH");
+            c.kind = k == "click" ? K::Click : K::Report;
+            c.arg = t.w[1];
+        } else if (k == "key") {
+            t.need(3, "key down|up KEY");
+            if (t.w[1] != "down" && t.w[1] != "up") throw ScriptError(at + ": expected \"key down KEY\" or \"key up KEY\"");
+            c.kind = K::Key;
+            c.down = t.w[1] == "down";
+            c.arg = t.w[2];
+        } else if (k == "press") {
+            t.need(2, "press KEY");
+            c.kind = K::Press;
+            c.arg = t.w[1];
+        } else if (k == "hold") {
+            t.need(3, "hold INPUT S");
+            static const std::set<std::string> inputs = {"gas", "brake", "left", "right", "handbrake", "nitro"};
+            if (!inputs.count(t.w[1])) throw ScriptError(at + ": INPUT must be gas, brake, left, right, handbrake or nitro");
+            c.kind = K::Hold;
+            c.arg = t.w[1];
+            c.seconds = number(t.w[2], "S", at);
+        } else if (k == "drag") {
+            t.need(3, "drag DX DY");
+            c.kind = K::Drag;
+            c.x = number(t.w[1], "DX", at);
+            c.y = number(t.w[2], "DY", at);
+        } else if (k == "scroll") {
+            t.need(2, "scroll V");
+            c.kind = K::Scroll;
+            c.x = number(t.w[1], "V", at);
+        } else if (k == "ads") {
+            t.need(3, "ads next RESULT");
+            static const std::set<std::string> results = {"finished", "skipped", "failed", "unfilled"};
+            if (t.w[1] != "next" || !results.count(t.w[2]))
+                throw ScriptError(at + ": expected \"ads next finished|skipped|failed|unfilled\"");
+            c.kind = K::AdsNext;
+            c.arg = t.w[2];
+        } else if (k == "expect") {
+            c.kind = K::Expect;
+            c.cond = parseCondition(t, 1, at);
+        } else if (k == "screenshot") {
+            t.need(2, "screenshot FILE");
+            c.kind = K::Screenshot;
+            c.arg = t.w[1];
+        } else if (k == "quit") {
+            t.need(1, "quit");
+            c.kind = K::Quit;
+        } else {
+            throw ScriptError(at + ": unknown command \"" + k + "\"");
+        }
+        s.commands_.push_back(std::move(c));
+    }
+    return s;
+}
+
+ScenarioScript ScenarioScript::load(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw ScriptError(path + ": cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return parse(ss.str(), path);
+}

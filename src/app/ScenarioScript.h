@@ -1,0 +1,53 @@
+#pragma once
+// Scenario scripts: plain text, one command a line, '#' starts a comment, strings in double
+// quotes. Parsing checks every line before anything runs.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge };
+
+struct Condition {
+    enum class Kind { Scene, Active, Inactive, Text, Fill, Profile, State, Position, Speed, Field, Log, Event };
+    Kind kind = Kind::Scene;
+    std::string path;   // object path, field name or scene name
+    std::string name;   // TYPE.FIELD, axis, event name
+    std::string text;   // expected string, or the comparison value as written
+    CompareOp op = CompareOp::Eq;
+    std::vector<std::pair<std::string, std::string>> params;  // event KEY=VALUE
+};
+
+struct ScriptCommand {
+    enum class Kind { Frames, Wait, Until, Click, Key, Press, Hold, Drag, Scroll, AdsNext, Expect, Report, Screenshot, Quit };
+    Kind kind = Kind::Frames;
+    int line = 0;
+    std::string source;  // the line as written
+    long count = 0;
+    double seconds = 0, x = 0, y = 0;
+    std::string arg;  // path, key, input, ad result, file
+    bool down = false;
+    std::optional<Condition> cond;
+};
+
+class ScenarioScript {
+public:
+    // Throws ScriptError "file:line: message".
+    static ScenarioScript parse(const std::string& text, const std::string& file);
+    static ScenarioScript load(const std::string& path);
+    const std::vector<ScriptCommand>& commands() const { return commands_; }
+    const std::string& file() const { return file_; }
+
+    // Splits a line into words and double-quoted strings (\" and \\ inside them).
+    static std::vector<std::string> tokenize(const std::string& line, bool& quotedLast, std::vector<bool>* quoted = nullptr);
+
+private:
+    std::string file_;
+    std::vector<ScriptCommand> commands_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Values that scenario conditions read: profile members and global game state fields by name,
+// e.g. "PlayerGold", "CarsList[1].isLocked", "isPlayerWin".
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// The profile in memory as JSON, or null when no profile owner exists.
+std::optional<nlohmann::ordered_json> profileValues();
+nlohmann::ordered_json stateValues();
+// Looks up "name", "name[2]", "a.b[1].c" in v; false with the reason when it is not there.
+bool lookupValue(const nlohmann::ordered_json& v, const std::string& path, nlohmann::ordered_json& out, std::string& why);

@@ -1,0 +1,22 @@
+#pragma once
+// The cross-promotion list (Promodata.Gd) in the .NET binary serialization format, and its
+// JSON view.
+
+#include "monetisation/PromoDataSrialized.h"
+#include "state/NrbfLibraries.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace hv {
+
+// Throws nrbf::NrbfError (naming the offset and record) for a damaged or foreign file.
+PromoDataSrialized decodePromo(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> encodePromo(const PromoDataSrialized& promo,
+                                      const nrbf::Libraries& libraries = {});
+nlohmann::ordered_json promoToJson(const PromoDataSrialized& promo);
+
+}  // namespace hv

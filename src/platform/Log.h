@@ -1,0 +1,48 @@
+#pragma once
+// The engine's log: info, warning and error lines. Every line is kept (tests and scenario scripts
+// read them) and written to stderr and to an optional log file.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace hv {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    Log();
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+    void write(LogLevel level, const std::string& text);
+    const std::vector<LogEntry>& entries() const { return entries_; }
+    bool contains(const std::string& part) const;
+    void clear() { entries_.clear(); }
+
+    // Also write to this file (appending). Returns false when it cannot be opened.
+    bool openFile(const std::string& path);
+    // Lines at or above this level go to stderr (default: warnings).
+    void setEchoLevel(LogLevel level) { echoLevel_ = level; }
+    void setEcho(bool on) { echo_ = on; }
+
+    // Game code writes through these; they reach the running engine's log.
+    static void Info(const std::string& text);
+    static void Warning(const std::string& text);
+    static void Error(const std::string& text);
+
+private:
+    std::vector<LogEntry> entries_;
+    std::FILE* file_ = nullptr;
+    LogLevel echoLevel_ = LogLevel::Warning;
+    bool echo_ = true;
+};
+
+}  // namespace hv

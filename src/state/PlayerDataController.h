@@ -1,0 +1,28 @@
+#pragma once
+// Owns the player profile: loads it from GameState.Gd when created (or builds the first profile
+// from the scene's defaults), survives scene loads, and writes it back on Save.
+
+#include <string>
+
+#include "platform/Behaviour.h"
+#include "platform/GameObject.h"
+#include "state/PlayerDataSerializeable.h"
+
+class PlayerDataController : public hv::Behaviour {
+    HV_TYPE(PlayerDataController)
+public:
+    static hv::Handle<PlayerDataController> Instance;
+
+    PlayerDataSerializeable playerData;
+    hv::Handle<hv::GameObject> defaultPlayerDataObject;
+
+    void Awake() override;
+    void Load();
+    void LoadSaveDeafultData();
+    void Save();
+
+    std::string filePath() const;
+
+private:
+    std::string fileName = "/GameState.Gd";
+};

@@ -1,0 +1,7 @@
+#include "state/PlayerEnvironmentDefaultData.h"
+
+HV_REGISTER(PlayerEnvironmentDefaultData, hv::Behaviour) {
+    t.field("ID", &PlayerEnvironmentDefaultData::ID)
+        .field("UnlockPrice", &PlayerEnvironmentDefaultData::UnlockPrice)
+        .field("isLocked", &PlayerEnvironmentDefaultData::isLocked);
+}

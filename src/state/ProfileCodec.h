@@ -1,0 +1,21 @@
+#pragma once
+// The player profile (GameState.Gd) in the .NET binary serialization format, and its JSON view.
+
+#include "state/NrbfLibraries.h"
+#include "state/PlayerDataSerializeable.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace hv {
+
+// Throws nrbf::NrbfError (naming the offset and record) for a damaged or foreign file.
+PlayerDataSerializeable decodeProfile(std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> encodeProfile(const PlayerDataSerializeable& profile,
+                                        const nrbf::Libraries& libraries = {});
+nlohmann::ordered_json profileToJson(const PlayerDataSerializeable& profile);
+
+}  // namespace hv
