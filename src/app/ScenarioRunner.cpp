@@ -326,6 +326,10 @@ bool ScenarioRunner::step(const ScriptCommand& c, std::string& failure) {
                 return false;
             }
             hv::Vec3 p = g->transform().position(), r = g->transform().eulerAngles();
+            // No "-0.000" in reports.
+            auto clean = [](float v) { return std::fabs(v) < 0.0005f ? 0.0f : v; };
+            p = {clean(p.x), clean(p.y), clean(p.z)};
+            r = {clean(r.x), clean(r.y), clean(r.z)};
             char buf[256];
             std::snprintf(buf, sizeof buf, "report %s pos %.3f %.3f %.3f euler %.3f %.3f %.3f speed %.3f", c.arg.c_str(),
                           p.x, p.y, p.z, r.x, r.y, r.z, 0.0);

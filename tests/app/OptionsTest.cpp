@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "app/Options.h"
+
+TEST(Options, ReadsEveryOption) {
+    Options o = Options::parse({"--headless", "--window", "800x600", "--fullscreen", "--data-dir", "/tmp/x", "--scene",
+                                "Race_Track_01", "--script", "s.hvs", "--seed", "42", "--dt", "0.02", "--frames", "10",
+                                "--set", "ads.fillRate=0.5", "--set", "packageId=a.b", "--log", "l.txt"});
+    EXPECT_TRUE(o.headless && o.fullscreen);
+    EXPECT_EQ(o.windowWidth, 800);
+    EXPECT_EQ(o.windowHeight, 600);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.scene, "Race_Track_01");
+    EXPECT_EQ(o.script, "s.hvs");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_DOUBLE_EQ(*o.dt, 0.02);
+    EXPECT_EQ(*o.frames, 10);
+    EXPECT_EQ(o.sets, (std::vector<std::string>{"ads.fillRate=0.5", "packageId=a.b"}));
+    EXPECT_EQ(o.logFile, "l.txt");
+    EXPECT_EQ(Options::parse({"profile", "dump", "--data-dir", "d"}).command, Options::Command::ProfileDump);
+    EXPECT_EQ(Options::parse({"promo", "dump"}).command, Options::Command::PromoDump);
+    EXPECT_EQ(Options::parse({"--help"}).command, Options::Command::Help);
+}
+
+TEST(Options, RefusesBadCommandLinesWithOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--bogus"}, "--bogus: unknown option"},
+        {{"--frames"}, "--frames: needs a value"},
+        {{"--frames", "-3"}, "--frames -3"},
+        {{"--frames", "ten"}, "--frames ten"},
+        {{"--window", "big"}, "--window big"},
+        {{"--dt", "0"}, "--dt 0"},
+        {{"--set", "novalue"}, "--set novalue"},
+        {{"profile"}, "profile: expected \"profile dump\""},
+        {{"profile", "dump", "--headless"}, "--headless: not an option of the dump commands"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Options::parse(c.args);
+            ADD_FAILURE() << "accepted " << c.args[0];
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Options, HelpListsEveryOption) {
+    std::string h = Options::help();
+    for (const char* opt : {"--headless", "--window", "--fullscreen", "--data-dir", "--scene", "--script", "--seed",
+                            "--dt", "--frames", "--set", "--log", "--help", "--version", "profile dump", "promo dump"})
+        EXPECT_NE(h.find(opt), std::string::npos) << opt;
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/ScenarioRunner.h"
+#include "app/ScenarioScript.h"
+#include "support/TestGame.h"
+
+TEST(ScenarioScript, ParsesCommandsConditionsAndStrings) {
+    auto s = ScenarioScript::parse(
+        "# comment\n"
+        "frames 3\n"
+        "until text Canvas/Label \"Gold: 300\" within 5   # trailing comment\n"
+        "expect event level_start level_index=7 name=\"a b\"\n"
+        "expect field tag:PlayerMain Rigidbody.isKinematic == true\n"
+        "hold gas 3\n"
+        "ads next skipped\n"
+        "\n"
+        "key down escape\n",
+        "t.hvs");
+    const auto& c = s.commands();
+    ASSERT_EQ(c.size(), 7u);
+    EXPECT_EQ(c[0].count, 3);
+    EXPECT_EQ(c[1].kind, ScriptCommand::Kind::Until);
+    EXPECT_DOUBLE_EQ(c[1].seconds, 5);
+    EXPECT_EQ(c[1].cond->text, "Gold: 300");
+    EXPECT_EQ(c[2].cond->params, (std::vector<std::pair<std::string, std::string>>{{"level_index", "7"}, {"name", "a b"}}));
+    EXPECT_EQ(c[3].cond->name, "Rigidbody.isKinematic");
+    EXPECT_EQ(c[6].line, 9);
+    EXPECT_TRUE(c[6].down);
+}
+
+TEST(ScenarioScript, MalformedLinesNameFileAndLine) {
+    struct Case {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"jump 3", "t.hvs:1: unknown command \"jump\""},
+        {"frames", "t.hvs:1: expected \"frames N\""},
+        {"frames 2.5", "whole number"},
+        {"\nexpect profile PlayerGold === 3", "t.hvs:2:"},
+        {"expect text A/B unquoted", "double quotes"},
+        {"expect position A w == 1", "AXIS"},
+        {"expect teleport A", "unknown condition"},
+        {"hold jump 1", "INPUT must be"},
+        {"ads next maybe", "ads next"},
+        {"click \"A/B", "not closed"},
+        {"key sideways a", "key down KEY"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ScenarioScript::parse(c.text, "t.hvs");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.text << " -> " << e.what();
+        }
+    }
+}
+
+TEST(ScenarioRunner, FailedExpectationPrintsLineExpectationAndWhatWasSeen) {
+    TempDir dir;
+    auto session = makeSession(dir.path);
+    std::string error;
+    ASSERT_TRUE(session->loadScene("UIScene", error)) << error;
+    std::ostringstream out, err;
+    ScenarioRunner runner(*session, out, err);
+    auto ok = ScenarioScript::parse("frames 2\nexpect profile PlayerGold == 300\nexpect state CurrentLevelNumber == 1\n", "a.hvs");
+    EXPECT_EQ(runner.run(ok), 0) << err.str();
+    auto bad = ScenarioScript::parse("frames 1\nexpect profile PlayerGold >= 301\n", "b.hvs");
+    EXPECT_EQ(runner.run(bad), 1);
+    EXPECT_NE(err.str().find("b.hvs:2: expect profile PlayerGold >= 301"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("seen: 300"), std::string::npos) << err.str();
+}
+
+TEST(ScenarioRunner, ClicksAreRefusedForHiddenOrCoveredWidgetsAndNotYetAvailableCommandsFail) {
+    TempDir dir;
+    auto session = makeSession(dir.path);
+    std::string error;
+    ASSERT_TRUE(session->loadScene("UIScene", error)) << error;
+    session->frames(1);
+    std::ostringstream out, err;
+    ScenarioRunner runner(*session, out, err);
+    session->engine().world().findPath("Canvas/MainMenu/PromoHolder/PromoIcon")->SetActive(false);
+    EXPECT_EQ(runner.run(ScenarioScript::parse("click Canvas/MainMenu/PromoHolder/PromoIcon\n", "c.hvs")), 1);
+    EXPECT_NE(err.str().find("not shown on an active canvas"), std::string::npos) << err.str();
+    for (const char* line : {"hold gas 1\n", "ads next finished\n", "expect speed tag:PlayerMain > 1\n"}) {
+        err.str("");
+        EXPECT_EQ(runner.run(ScenarioScript::parse(line, "d.hvs")), 1);
+        EXPECT_NE(err.str().find("not available"), std::string::npos) << err.str();
+    }
+}
+
+TEST(ScenarioRunner, ReportPrintsPositionRotationAndSpeed) {
+    TempDir dir;
+    auto session = makeSession(dir.path);
+    std::string error;
+    ASSERT_TRUE(session->loadScene("UIScene", error)) << error;
+    session->engine().world().findPath("AnalyticsScript")->transform().localPosition = {1, 2.5f, -3};
+    std::ostringstream out, err;
+    ScenarioRunner runner(*session, out, err);
+    EXPECT_EQ(runner.run(ScenarioScript::parse("report AnalyticsScript\n", "r.hvs")), 0);
+    EXPECT_EQ(out.str(), "report AnalyticsScript pos 1.000 2.500 -3.000 euler 0.000 0.000 0.000 speed 0.000\n");
+}

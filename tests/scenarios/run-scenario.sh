@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# run-scenario.sh HAULVANE SCRIPT DATA_DIR: plays SCRIPT headless on a fresh DATA_DIR.
+set -euo pipefail
+exe="$1" script="$2" data="$3"
+rm -rf "$data"
+mkdir -p "$data"
+extra=$(sed -n 's/^# run: //p' "$script" | head -n 1)
+# shellcheck disable=SC2086
+exec "$exe" --headless --seed 1 --data-dir "$data" --log "$data/log.txt" --script "$script" $extra
