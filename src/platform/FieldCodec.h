@@ -112,6 +112,7 @@ struct FloatTupleCodec {
 template <> struct FieldCodec<Vec2> : FloatTupleCodec<Vec2, 2> {};
 template <> struct FieldCodec<Vec3> : FloatTupleCodec<Vec3, 3> {};
 template <> struct FieldCodec<Color> : FloatTupleCodec<Color, 4> {};
+template <> struct FieldCodec<Vec4> : FloatTupleCodec<Vec4, 4> {};
 
 template <class T>
 struct FieldCodec<std::vector<T>> {

@@ -17,6 +17,10 @@ void QualitySettings::SetQualityLevel(int level, bool expensive) {
 }
 
 float AudioListener::volume() { return Engine::current().services().listenerVolume; }
-void AudioListener::setVolume(float v) { Engine::current().services().listenerVolume = std::clamp(v, 0.0f, 1.0f); }
+void AudioListener::setVolume(float v) {
+    Services& s = Engine::current().services();
+    s.listenerVolume = std::clamp(v, 0.0f, 1.0f);
+    s.mixer.setMasterVolume(s.listenerVolume);
+}
 
 }  // namespace hv

@@ -37,7 +37,6 @@ struct TypeInfo {
     std::string name;
     const TypeInfo* base = nullptr;
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
-    std::function<bool(const Component&)> isInstance;
     std::vector<FieldInfo> fields;  // declaration order, own fields only
     std::vector<OpInfo> ops;
 
@@ -152,7 +151,6 @@ public:
         if constexpr (!std::is_same_v<Base, void>) info->base = &Base::staticType();
         if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
             info->create = [] { return std::unique_ptr<Component>(new C()); };
-        info->isInstance = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
         TypeBuilder<C> b(*info);
         if (describe) describe(b);
         TypeInfo& ref = *info;

@@ -80,7 +80,9 @@ TEST(Promotion, ClickMarksEverySameIdEntrySavesOpensAndOffersAnother) {
         // From now on only games 1 and 3 come up.
         for (int i = 0; i < 30; ++i) {
             run.reshow();
-            if (auto* p = run.controller().currentPromo(); p && run.icon().activeSelf()) EXPECT_NE(p->Id, 2);
+            if (auto* p = run.controller().currentPromo(); p && run.icon().activeSelf()) {
+                EXPECT_NE(p->Id, 2);
+            }
         }
         return;
     }
