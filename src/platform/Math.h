@@ -215,8 +215,8 @@ struct Mat4 {
         return r;
     }
     // View matrix of a camera at eye looking along rot * +z. The world is left-handed (x right,
-    // y up, z forward); GL's view space looks along -z, so z is mirrored: triangles wound
-    // clockwise in world space come out counter-clockwise on screen.
+    // y up, z forward); GL's view space looks along -z, so z is mirrored. Faces wound clockwise
+    // seen from outside stay clockwise on screen (the renderer culls with glFrontFace(GL_CW)).
     static Mat4 view(Vec3 eye, Quat rot) {
         Quat inv = rot.conjugate();
         Mat4 r = trs({0, 0, 0}, inv, {1, 1, 1});
