@@ -1,0 +1,83 @@
+// Frame rate of the 3D renderer at 1280x720: 3,000 boxes on a ground plane, at quality 5
+// (shadows, MSAA) and 1 (neither). Needs an X display (run under xvfb-run); skips without one.
+
+#ifdef HV_HAS_WINDOW
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "platform/EngineError.h"
+#include "platform/MeshFactory.h"
+#include "platform/window/Renderer.h"
+#include "platform/window/Window.h"
+
+namespace hv {
+namespace {
+
+RenderScene boxField() {
+    auto box = std::make_shared<const MeshData>(MeshFactory::box());
+    auto ground = std::make_shared<const MeshData>(MeshFactory::plane({400, 400}, 8));
+    RenderScene s;
+    RenderCamera cam;
+    // Every box in view.
+    cam.position = {0, 60, -85};
+    cam.rotation = Quat::lookRotation(Vec3{0, 0, 40} - cam.position);
+    s.cameras.push_back(cam);
+    DrawItem g;
+    g.meshData = ground;
+    g.material = {{0.5f, 0.6f, 0.4f, 1}, "grass", "_MainTex", {0, 0}, {80, 80}};
+    g.castShadows = false;
+    s.items.push_back(g);
+    const Color colours[] = {{0.8f, 0.2f, 0.2f, 1}, {0.2f, 0.4f, 0.9f, 1}, {0.9f, 0.8f, 0.2f, 1}, {0.3f, 0.8f, 0.3f, 1}};
+    for (int z = 0; z < 40; ++z)
+        for (int x = 0; x < 75; ++x) {
+            DrawItem b;
+            b.meshData = box;
+            float h = 1 + static_cast<float>((x * 7 + z * 3) % 5) * 0.5f;
+            b.world = Mat4::trs({(static_cast<float>(x) - 37) * 2.5f, h * 0.5f, static_cast<float>(z) * 2.5f},
+                                Quat::euler(0, static_cast<float>((x * 13 + z * 29) % 90), 0), {1.2f, h, 1.2f});
+            b.material.color = colours[(x + z) % 4];
+            s.items.push_back(b);
+        }
+    s.fog = {FogMode::Linear, s.sky.horizon, 80, 350, 0};
+    return s;
+}
+
+void BM_Render3000Boxes(benchmark::State& state) {
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>(
+            WindowOptions{.title = "RenderBench", .width = 1280, .height = 720, .vsync = false, .hidden = true});
+    } catch (const EngineError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    Renderer renderer;
+    renderer.setQuality(RenderQuality::level(static_cast<int>(state.range(0))));
+    RenderScene scene = boxField();
+    renderer.render(scene, window->width(), window->height());  // uploads meshes and textures
+    glFinish();
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        renderer.render(scene, window->width(), window->height());
+        window->swapBuffers();
+        glFinish();  // count the GPU's (llvmpipe's) work in the frame
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(frameMs.begin(), frameMs.begin() + static_cast<std::ptrdiff_t>(frameMs.size() / 2), frameMs.end());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["median_ms"] = frameMs.empty() ? 0 : frameMs[frameMs.size() / 2];
+    state.counters["items"] = renderer.lastStats().itemsDrawn;
+    state.counters["draw_calls"] = renderer.lastStats().drawCalls;
+}
+BENCHMARK(BM_Render3000Boxes)->ArgName("quality")->Arg(5)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+}  // namespace
+}  // namespace hv
+
+#endif

@@ -1,0 +1,48 @@
+#pragma once
+// Draws a RenderScene with OpenGL 3.3: per camera (in depth order) a shadow map, the sky, the
+// opaque meshes instanced by mesh and texture, strips, blended meshes back to front, particles.
+// Needs the window's GL context current for its whole life.
+
+#include "platform/window/EffectsPass.h"
+#include "platform/window/MeshBatcher.h"
+#include "platform/window/RenderTarget.h"
+#include "platform/window/ShadowMap.h"
+#include "platform/window/SkyPass.h"
+#include "platform/window/TextureLibrary.h"
+
+namespace hv {
+
+class Renderer {
+public:
+    Renderer();
+
+    void setQuality(const RenderQuality& quality) { quality_ = quality; }
+    const RenderQuality& quality() const { return quality_; }
+
+    // Draws into the window's back buffer of that size; swap the window afterwards.
+    RenderStats render(const RenderScene& scene, int width, int height);
+    // Draws off screen and reads the picture back.
+    Image renderImage(const RenderScene& scene, int width, int height);
+    const RenderStats& lastStats() const { return stats_; }
+
+    MeshCache& meshes() { return meshes_; }
+    TextureLibrary& textures() { return textures_; }
+
+private:
+    void drawFrame(const RenderScene& scene, RenderTarget& target);
+    void drawCamera(const RenderScene& scene, const RenderCamera& camera, const RenderTarget& target);
+    void collect(const RenderScene& scene, const RenderCamera& camera, const Mat4& viewProjection, bool shadows);
+
+    RenderQuality quality_;
+    RenderStats stats_;
+    MeshCache meshes_;
+    TextureLibrary textures_;
+    Shader lit_, depth_;
+    SkyPass sky_;
+    EffectsPass effects_;
+    ShadowMap shadowMap_;
+    MeshBatcher opaque_, blended_, casters_;
+    RenderTarget windowTarget_, imageTarget_;
+};
+
+}  // namespace hv

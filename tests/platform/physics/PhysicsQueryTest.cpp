@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PhysicsTestScene.h"
+
+namespace hv {
+namespace {
+
+struct RayCase {
+    const char* name;
+    Vec3 from, to;  // a ray of length |to - from| along it, or the line itself
+    bool line;
+    std::uint32_t mask;
+    bool triggers;
+    std::uint64_t id;  // 0: no hit
+    float distance;
+    Vec3 normal;
+};
+void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsRay : public testing::TestWithParam<RayCase> {
+protected:
+    void SetUp() override {
+        test::addGround(world, 1);
+        test::addStaticBox(world, {0, 2, 0}, {1, 1, 1}, 2, true);
+        test::addStaticBox(world, {5, 1, 0}, {1, 1, 1}, 3)->setLayer(3);
+        BodyDesc still;
+        still.position = {-5, 1, 0};
+        still.useGravity = false;
+        PhysicsBody* body = world.createBody(still);
+        for (int i = 0; i < 2; ++i) {
+            ColliderDesc part;
+            part.center = {0, float(2 * i), 0};
+            part.layer = 5 * i;
+            part.userId = 4 + std::uint64_t(i);
+            world.createCollider(part, body);
+        }
+    }
+    PhysicsWorld world;
+};
+
+TEST_P(PhysicsRay, HitsTheFirstColliderItMayHit) {
+    const RayCase& c = GetParam();
+    RaycastHit hit;
+    bool found = c.line ? world.linecast(c.from, c.to, hit, c.mask, c.triggers)
+                        : world.raycast(c.from, c.to - c.from, distance(c.from, c.to), hit, c.mask, c.triggers);
+    ASSERT_EQ(found, c.id != 0);
+    if (!found) return;
+    EXPECT_EQ(hit.colliderId, c.id);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(distance(hit.point, c.from + (c.to - c.from).normalized() * c.distance), 0, 1e-3f);
+    EXPECT_NEAR(dot(hit.normal, c.normal), 1, 1e-4f);
+}
+
+constexpr Vec3 kUp{0, 1, 0};
+constexpr std::uint32_t kAll = kAllLayers;
+
+INSTANTIATE_TEST_SUITE_P(
+    Casts, PhysicsRay,
+    testing::Values(RayCase{"SkipsTrigger", {0, 10, 0}, {0, -90, 0}, false, kAll, false, 1, 10, kUp},
+                    RayCase{"HitsTriggerWhenAsked", {0, 10, 0}, {0, -90, 0}, false, kAll, true, 2, 7.5f, kUp},
+                    RayCase{"TooShort", {0, 10, 0}, {0, 5, 0}, false, kAll, false, 0, 0, {}},
+                    RayCase{"Layer", {0, 1, 0}, {50, 1, 0}, false, kAll, false, 3, 4.5f, {-1, 0, 0}},
+                    RayCase{"LayerMaskedOut", {0, 1, 0}, {50, 1, 0}, false, ~(1u << 3), false, 0, 0, {}},
+                    RayCase{"BodyPartOnTop", {-5, 10, 0}, {-5, -90, 0}, false, kAll, false, 5, 6.5f, kUp},
+                    RayCase{"BodyPartMaskedOut", {-5, 10, 0}, {-5, -90, 0}, false, ~(1u << 5), false, 4, 8.5f, kUp},
+                    RayCase{"LineShort", {3, 10, 0}, {3, 0.5f, 0}, true, kAll, false, 0, 0, {}},
+                    RayCase{"LineThrough", {3, 10, 0}, {3, -1, 0}, true, kAll, false, 1, 10, kUp}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hv

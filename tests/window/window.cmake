@@ -1,0 +1,17 @@
+# Tests of the windowed backend. They need an X display, so CTest runs them under xvfb-run when
+# it is installed; with no display at all the GL tests skip and say why.
+if(TARGET hv_window)
+  file(GLOB HV_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+  add_executable(hv_window_tests ${HV_WINDOW_TEST_SOURCES})
+  target_link_libraries(hv_window_tests PRIVATE hv_window GTest::gtest_main)
+  find_program(HV_XVFB_RUN xvfb-run)
+  if(HV_XVFB_RUN)
+    add_test(NAME hv_window_tests
+             COMMAND ${HV_XVFB_RUN} -a -s "-screen 0 1920x1080x24" $<TARGET_FILE:hv_window_tests>)
+    # xvfb-run prints this when it cannot start a server: then nothing could run.
+    set_tests_properties(hv_window_tests PROPERTIES SKIP_REGULAR_EXPRESSION "Xvfb failed to start")
+  else()
+    add_test(NAME hv_window_tests COMMAND hv_window_tests)
+  endif()
+  set_tests_properties(hv_window_tests PROPERTIES TIMEOUT 300)
+endif()
