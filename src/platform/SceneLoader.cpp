@@ -208,6 +208,10 @@ GameObject& TemplateLibrary::get(const std::string& name, const std::string& whe
         GameObject& ref = *root;
         loaded_[name] = std::move(root);
         return ref;
+    } catch (const EngineError& e) {
+        // Say where the template was used as well as what is wrong inside it.
+        loading_.erase(name);
+        throw EngineError(where + ": in template \"" + name + "\": " + e.what());
     } catch (...) {
         loading_.erase(name);
         throw;

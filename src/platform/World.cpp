@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -112,6 +113,8 @@ void World::updateActivation(GameObject& go, bool parentActive) {
 }
 
 void World::refreshEnabled(Behaviour& b) {
+    // Not woken yet: its object is being activated, and that pass runs its awake, then its enable.
+    if (!b.awoken_) return;
     bool want = b.enabled_ && b.gameObject().activeInHierarchy_;
     if (want == b.live_) return;
     b.live_ = want;
@@ -192,11 +195,13 @@ void World::DontDestroyOnLoad(GameObject& go) {
     root->dontDestroyOnLoad_ = true;
 }
 
-void World::destroyTree(GameObject& go) {
+void World::destroyTree(GameObject& go, std::unordered_set<const GameObject*>& done) {
     go.markedForDestroy_ = true;
-    for (auto& ch : go.children_) destroyTree(*ch);
-    for (const auto& c : go.components_) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
+    // Indices, not iterators: the callbacks may add objects and components.
+    for (size_t i = 0; i < go.children_.size(); ++i) destroyTree(*go.children_[i], done);
+    if (!done.insert(&go).second) return;
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
         if (!b) continue;
         if (scheduler_) scheduler_->stopRoutines(*b);
         if (b->live_) {
@@ -209,19 +214,21 @@ void World::destroyTree(GameObject& go) {
 }
 
 void World::flushDestroyed() {
-    // OnDestroy may mark more objects; go on until nothing is left to destroy.
+    // OnDestroy may mark more objects; go on until nothing is left to destroy. Only objects whose
+    // callbacks have run are freed: one marked during the sweep waits for the next round.
     for (int guard = 0; pendingDestroy_ && guard < 64; ++guard) {
         pendingDestroy_ = false;
+        std::unordered_set<const GameObject*> done;
         std::function<void(std::vector<std::unique_ptr<GameObject>>&)> sweep = [&](auto& list) {
             for (size_t i = 0; i < list.size(); ++i) {
                 if (list[i]->markedForDestroy_) {
-                    destroyTree(*list[i]);
+                    destroyTree(*list[i], done);
                 } else {
                     sweep(list[i]->children_);
                 }
             }
             // Erase after the callbacks so that lists are not changed under them.
-            std::erase_if(list, [](auto& p) { return p->markedForDestroy_; });
+            std::erase_if(list, [&](auto& p) { return done.count(p.get()) > 0; });
         };
         sweep(roots_);
     }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Behaviour.h"
@@ -86,7 +87,7 @@ private:
     friend class Transform;
     void enterWorld(GameObject& go);
     void updateActivation(GameObject& go, bool parentActive);
-    void destroyTree(GameObject& go);
+    void destroyTree(GameObject& go, std::unordered_set<const GameObject*>& done);
     static void copyTree(const GameObject& src, GameObject& dst, RemapTable& map,
                          std::vector<std::pair<const Component*, Component*>>& pairs);
     template <class F>
