@@ -6,6 +6,7 @@
 #include "app/ScenarioPaths.h"
 #include "app/ScenarioValues.h"
 #include "platform/SceneManager.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvents.h"
@@ -161,9 +162,15 @@ bool ScenarioRunner::holds(const Condition& c, std::string& seen) {
             double v = c.name == "x" ? p.x : c.name == "y" ? p.y : p.z;
             return compareValue(v, c.op, c.text, seen);
         }
-        case K::Speed:
-            seen = "speed is not available yet (no physics in this build)";
-            return false;
+        case K::Speed: {
+            if (!object(g)) return false;
+            auto* rb = g->GetComponentInParent<hv::Rigidbody>();
+            if (!rb) {
+                seen = c.path + " has no rigid body";
+                return false;
+            }
+            return compareValue(rb->velocity().length(), c.op, c.text, seen);
+        }
         case K::Field: {
             if (!object(g)) return false;
             auto dot = c.name.find('.');
@@ -326,13 +333,15 @@ bool ScenarioRunner::step(const ScriptCommand& c, std::string& failure) {
                 return false;
             }
             hv::Vec3 p = g->transform().position(), r = g->transform().eulerAngles();
+            auto* rb = g->GetComponentInParent<hv::Rigidbody>();
+            float speed = rb ? rb->velocity().length() : 0.0f;
             // No "-0.000" in reports.
             auto clean = [](float v) { return std::fabs(v) < 0.0005f ? 0.0f : v; };
             p = {clean(p.x), clean(p.y), clean(p.z)};
             r = {clean(r.x), clean(r.y), clean(r.z)};
             char buf[256];
             std::snprintf(buf, sizeof buf, "report %s pos %.3f %.3f %.3f euler %.3f %.3f %.3f speed %.3f", c.arg.c_str(),
-                          p.x, p.y, p.z, r.x, r.y, r.z, 0.0);
+                          p.x, p.y, p.z, r.x, r.y, r.z, clean(speed));
             out_ << buf << "\n";
             return true;
         }

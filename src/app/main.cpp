@@ -7,6 +7,7 @@
 
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
+#include "app/WindowedRun.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -24,6 +25,5 @@ int main(int argc, char** argv) {
         case Options::Command::PromoDump: return runDump(options, std::cout, std::cerr);
         case Options::Command::Run: break;
     }
-    // The window arrives with the windowed backend; until then every run is headless.
-    return runHeadless(options, std::cout, std::cerr);
+    return options.headless ? runHeadless(options, std::cout, std::cerr) : runWindowed(options, std::cout, std::cerr);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/EngineError.h"
 #include "platform/SceneManager.h"
+#include "platform/physics/PhysicsSystem.h"
 
 namespace hv {
 
@@ -35,6 +36,14 @@ Engine& Engine::current() {
 }
 
 Engine* Engine::tryCurrent() { return g_current; }
+
+PhysicsSystem& Engine::physicsSystem() {
+    if (!physicsSystem_) {
+        physicsSystem_ = std::make_unique<PhysicsSystem>();
+        if (!physics_) physics_ = physicsSystem_.get();
+    }
+    return *physicsSystem_;
+}
 
 void Engine::frame(double realSeconds) {
     time_.beginFrame(realSeconds);

@@ -16,6 +16,7 @@
 
 namespace hv {
 
+class PhysicsSystem;
 class SceneManager;
 
 struct EngineOptions {
@@ -55,6 +56,8 @@ public:
 
     void setPhysics(PhysicsHook* p) { physics_ = p; }
     PhysicsHook* physics() const { return physics_; }
+    // The physics of the loaded scenes: made on first use, then stepped (unless a hook is set).
+    PhysicsSystem& physicsSystem();
     // Called in the frame's drawing phase (windowed runs).
     void setRenderer(std::function<void()> r) { render_ = std::move(r); }
     // Called once per frame before the pending starts, after input is sampled (UI clicks).
@@ -70,6 +73,7 @@ private:
     Log log_;
     TimeState time_;
     Input input_;
+    std::unique_ptr<PhysicsSystem> physicsSystem_;  // outlives the objects in world_
     std::unique_ptr<World> world_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<Services> services_;

@@ -30,7 +30,7 @@ Vec2 project(const RenderCamera& c, Vec3 p, int w = kWidth, int h = kHeight) {
     return {(row(0) / cw * 0.5f + 0.5f) * static_cast<float>(w), (0.5f - row(1) / cw * 0.5f) * static_cast<float>(h)};
 }
 
-Color patch(const Image& img, Vec2 at, int half = 4) {
+Color patch(const PixelImage& img, Vec2 at, int half = 4) {
     int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
     return img.average(x - half, y - half, x + half + 1, y + half + 1);
 }
@@ -99,7 +99,7 @@ protected:
         }
     }
 
-    static Image draw(const RenderScene& scene) { return renderer_->renderImage(scene, kWidth, kHeight); }
+    static PixelImage draw(const RenderScene& scene) { return renderer_->renderImage(scene, kWidth, kHeight); }
 
     static inline Window* window_ = nullptr;
     static inline Renderer* renderer_ = nullptr;
@@ -108,7 +108,7 @@ protected:
 
 TEST_F(RendererTest, DrawsTheSceneWhereItProjects) {
     RenderScene scene = test::testScene();
-    Image img = draw(scene);
+    PixelImage img = draw(scene);
     const RenderCamera& cam = scene.cameras[0];
     if (const char* dir = std::getenv("HV_RENDER_SCREENSHOT_DIR"))
         Screenshot::savePng(img, std::string(dir) + "/render-scene.png");
@@ -172,7 +172,7 @@ TEST_F(RendererTest, LayerCullDistancesAndDrawDistanceHideFarItems) {
         RenderQuality q = RenderQuality::level(5);
         q.drawDistanceScale = c.scale;
         renderer_->setQuality(q);
-        Image img = draw(scene);
+        PixelImage img = draw(scene);
         EXPECT_EQ(isRed(patch(img, project(scene.cameras[0], {0, 1, 39}))), c.visible);
         EXPECT_EQ(renderer_->lastStats().itemsDrawn, c.visible ? 1 : 0);
     }
@@ -221,7 +221,7 @@ TEST_F(RendererTest, CamerasDrawInDepthOrderAndDisabledOnesDrawNothing) {
         wide.depth = c.wideDepth, close.depth = c.closeDepth;
         wide.enabled = c.wideOn, close.enabled = c.closeOn;
         scene.cameras = {wide, close};
-        Image img = draw(scene);
+        PixelImage img = draw(scene);
         EXPECT_EQ(isRed(patch(img, {kWidth * 0.25f, kHeight * 0.5f})), c.leftRed);
         if (c.black) {
             EXPECT_EQ(brightness(img.average(0, 0, kWidth, kHeight)), 0);
@@ -233,7 +233,7 @@ TEST_F(RendererTest, CamerasDrawInDepthOrderAndDisabledOnesDrawNothing) {
 
 TEST_F(RendererTest, ScreenshotsAtTwiceTheWindowSizeAreSavedAsPng) {
     RenderScene scene = test::testScene();
-    Image img = Screenshot::capture(*renderer_, scene, *window_, 2);
+    PixelImage img = Screenshot::capture(*renderer_, scene, *window_, 2);
     ASSERT_EQ(img.width(), 2 * kWidth);
     ASSERT_EQ(img.height(), 2 * kHeight);
     EXPECT_TRUE(isRed(patch(img, project(scene.cameras[0], {0, 1, -1}, 2 * kWidth, 2 * kHeight))));
@@ -272,9 +272,9 @@ TEST_F(RendererTest, ShadowsDarkenOnlyTheGroundBehindABox) {
     const Vec3 shaded{2, 0, 0}, open{-3, 0, 0};
 
     renderer_->setQuality(RenderQuality::level(1));
-    Image without = draw(scene);
+    PixelImage without = draw(scene);
     renderer_->setQuality(RenderQuality::level(5));
-    Image with = draw(scene);
+    PixelImage with = draw(scene);
     const RenderCamera& cam = scene.cameras[0];
     EXPECT_LT(brightness(patch(with, project(cam, shaded))), 0.7f * brightness(patch(without, project(cam, shaded))));
     EXPECT_NEAR(brightness(patch(with, project(cam, open))), brightness(patch(without, project(cam, open))), 0.03f);
@@ -339,7 +339,7 @@ TEST_F(RendererTest, StripsAndParticlesDrawOverTheGround) {
         scene.strips = {Strip{{{{-0.5f, 0, -5}, {0.5f, 0, -5}, c.stripAlpha}, {{-0.5f, 0, -1}, {0.5f, 0, -1}, c.stripAlpha}},
                               {0.05f, 0.05f, 0.05f, 1}}};
         scene.particles = {Particle{{2, 1, -5}, 1.5f, {1, 1, 1, 1}}};
-        Image img = draw(scene);
+        PixelImage img = draw(scene);
         const RenderCamera& cam = scene.cameras[0];
         float ground = brightness(patch(img, project(cam, {-2, 0, -3})));
         float strip = brightness(patch(img, project(cam, {0, 0, -3})));

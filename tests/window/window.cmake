@@ -1,9 +1,13 @@
-# Tests of the windowed backend. They need an X display, so CTest runs them under xvfb-run when
-# it is installed; with no display at all the GL tests skip and say why.
+# Tests of the windowed backend and of the game in a window. They need an X display, so CTest
+# runs them under xvfb-run when it is installed; with no display at all the GL tests skip and
+# say why.
 if(TARGET hv_window)
   file(GLOB HV_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
   add_executable(hv_window_tests ${HV_WINDOW_TEST_SOURCES})
-  target_link_libraries(hv_window_tests PRIVATE hv_window GTest::gtest_main)
+  target_link_libraries(hv_window_tests PRIVATE ${HV_GAME_OBJECTS} GTest::gtest_main)
+  target_compile_definitions(hv_window_tests PRIVATE HV_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+                             HV_EXE="$<TARGET_FILE:haulvane>")
+  add_dependencies(hv_window_tests haulvane)
   find_program(HV_XVFB_RUN xvfb-run)
   if(HV_XVFB_RUN)
     add_test(NAME hv_window_tests

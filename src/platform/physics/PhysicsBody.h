@@ -53,6 +53,8 @@ public:
     // Kinematic bodies: moves there by the next step, pushing what is in the way.
     void movePosition(Vec3 position);
     void moveRotation(Quat rotation);
+    // Both at once: a teleport, or (kinematic bodies) a move by the next step.
+    void setPose(Vec3 position, Quat rotation, bool teleport);
 
     Vec3 velocity() const;
     void setVelocity(Vec3 velocity);
@@ -92,7 +94,6 @@ private:
     friend class PhysicsWorld;
     friend class PhysicsWheel;
     PhysicsBody(PhysicsWorld& world, const BodyDesc& desc);
-    void setPose(Vec3 position, Quat rotation, bool teleport);
     void applyMode();     // mass, inertia, flags and gravity for the current settings
     void applyFactors();  // the constraint mask as Bullet's linear and angular factors
     void beforeStep(float dt);

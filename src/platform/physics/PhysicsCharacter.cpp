@@ -46,7 +46,7 @@ bool PhysicsCharacter::walkable(const Contact& ground, Vec3 ahead) const {
     if (ground.normal.y >= limit) return true;
     // On an edge the contact normal is rounded off: judge by the surface just ahead of it.
     Vec3 from = ground.point + ahead * 0.02f + Vec3::up() * 0.1f;
-    RaycastHit hit;
+    PhysicsRayHit hit;
     return world_.castRay(from, from - Vec3::up() * 0.2f, kAllLayers, false, body_, hit, nullptr) &&
            hit.normal.y >= limit;
 }

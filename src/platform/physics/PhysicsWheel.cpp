@@ -50,7 +50,7 @@ void PhysicsWheel::setSteerAngle(float degrees) {
     steer_ = degrees;
 }
 
-bool PhysicsWheel::getGroundHit(WheelHit& hit) const {
+bool PhysicsWheel::getGroundHit(PhysicsWheelHit& hit) const {
     if (grounded_) hit = hit_;
     return grounded_;
 }
@@ -85,7 +85,7 @@ void PhysicsWheel::update(float dt, int wheelsOnBody) {
     Quat q = body_->rotation();
     Vec3 up = q * Vec3::up();
     Vec3 top = body_->position() + q * d.localPosition;
-    RaycastHit ray;
+    PhysicsRayHit ray;
     PhysicsCollider* ground = nullptr;
     grounded_ = world_.castRay(top, top - up * (d.suspensionDistance + d.radius), kAllLayers, false, body_, ray,
                                &ground);

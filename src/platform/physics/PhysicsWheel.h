@@ -36,7 +36,7 @@ struct WheelDesc {
     std::uint64_t userId = 0;
 };
 
-struct WheelHit {
+struct PhysicsWheelHit {
     Vec3 point;
     Vec3 normal;
     Vec3 forwardDir;
@@ -61,7 +61,7 @@ public:
     void setSteerAngle(float degrees);  // positive turns right
 
     bool isGrounded() const { return grounded_; }
-    bool getGroundHit(WheelHit& hit) const;
+    bool getGroundHit(PhysicsWheelHit& hit) const;
     float rpm() const;
     // Centre and orientation of the wheel for drawing.
     void getWorldPose(Vec3& position, Quat& rotation) const;
@@ -81,7 +81,7 @@ private:
     float angle_ = 0;     // spin angle for drawing, degrees
     float extension_;     // suspension travel from the top, 0..suspensionDistance
     bool grounded_ = false;
-    WheelHit hit_;
+    PhysicsWheelHit hit_;
 };
 
 }  // namespace hv

@@ -316,7 +316,7 @@ void PhysicsWorld::collectContacts() {
 }
 
 bool PhysicsWorld::castRay(Vec3 from, Vec3 to, std::uint32_t layerMask, bool hitTriggers,
-                           const PhysicsBody* ignore, RaycastHit& hit, PhysicsCollider** collider) const {
+                           const PhysicsBody* ignore, PhysicsRayHit& hit, PhysicsCollider** collider) const {
     if ((to - from).sqrLength() == 0) return false;
     Bullet::Ray ray;
     ray.mask = layerMask;
@@ -333,7 +333,7 @@ bool PhysicsWorld::castRay(Vec3 from, Vec3 to, std::uint32_t layerMask, bool hit
     return true;
 }
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, PhysicsRayHit& hit,
                            std::uint32_t layerMask, bool hitTriggers) const {
     Vec3 dir = direction.normalized();
     if (dir.sqrLength() == 0 || !(maxDistance > 0)) return false;
@@ -342,7 +342,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     return castRay(origin, origin + dir * reach, layerMask, hitTriggers, nullptr, hit, nullptr);
 }
 
-bool PhysicsWorld::linecast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask,
+bool PhysicsWorld::linecast(Vec3 from, Vec3 to, PhysicsRayHit& hit, std::uint32_t layerMask,
                             bool hitTriggers) const {
     return castRay(from, to, layerMask, hitTriggers, nullptr, hit, nullptr);
 }

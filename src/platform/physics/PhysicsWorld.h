@@ -20,7 +20,7 @@ namespace hv {
 
 constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
-struct RaycastHit {
+struct PhysicsRayHit {
     Vec3 point;
     Vec3 normal;
     float distance = 0;
@@ -53,9 +53,9 @@ public:
     void step(float dt);
     const std::vector<ContactEvent>& events() const { return events_; }
 
-    bool raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+    bool raycast(Vec3 origin, Vec3 direction, float maxDistance, PhysicsRayHit& hit,
                  std::uint32_t layerMask = kAllLayers, bool hitTriggers = false) const;
-    bool linecast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask = kAllLayers,
+    bool linecast(Vec3 from, Vec3 to, PhysicsRayHit& hit, std::uint32_t layerMask = kAllLayers,
                   bool hitTriggers = false) const;
 
     std::size_t bodyCount() const { return bodies_.size(); }  // characters' bodies included
@@ -77,7 +77,7 @@ private:
     void wakeTouching(const PhysicsCollider& c);
     void collectContacts();
     bool castRay(Vec3 from, Vec3 to, std::uint32_t layerMask, bool hitTriggers,
-                 const PhysicsBody* ignore, RaycastHit& hit, PhysicsCollider** collider) const;
+                 const PhysicsBody* ignore, PhysicsRayHit& hit, PhysicsCollider** collider) const;
     // Sweeps a convex collider's shape from one centre to another: fraction of the way to the
     // first solid surface it runs into head-on, with the contact's normal and point; or false.
     bool sweep(const PhysicsCollider& shape, Vec3 from, Vec3 to, const PhysicsBody* ignore,

@@ -29,8 +29,8 @@ Color mix(Color a, Color b, float t) {
 }
 
 template <class F>
-Image generate(int size, F colourAt) {
-    Image img(size, size);
+PixelImage generate(int size, F colourAt) {
+    PixelImage img(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
             img.setPixel(x, y, colourAt((static_cast<float>(x) + 0.5f) / static_cast<float>(size),
@@ -49,21 +49,21 @@ float ProceduralTexture::fractalNoise(float u, float v, int period, int octaves,
     return sum / norm;
 }
 
-Image ProceduralTexture::checker(int size, int cells, Color a, Color b) {
+PixelImage ProceduralTexture::checker(int size, int cells, Color a, Color b) {
     return generate(size, [&](float u, float v) {
         int cx = static_cast<int>(u * static_cast<float>(cells)), cy = static_cast<int>(v * static_cast<float>(cells));
         return (cx + cy) % 2 ? b : a;
     });
 }
 
-Image ProceduralTexture::noise(int size, std::uint32_t seed) {
+PixelImage ProceduralTexture::noise(int size, std::uint32_t seed) {
     return generate(size, [&](float u, float v) {
         float n = 0.3f + 0.4f * fractalNoise(u, v, 4, 5, seed);
         return Color{n, n, n, 1};
     });
 }
 
-Image ProceduralTexture::asphalt(int size, std::uint32_t seed) {
+PixelImage ProceduralTexture::asphalt(int size, std::uint32_t seed) {
     return generate(size, [&](float u, float v) {
         float patches = fractalNoise(u, v, 4, 3, seed);
         float grit = hash01(static_cast<int>(u * static_cast<float>(size)), static_cast<int>(v * static_cast<float>(size)), seed);
@@ -72,8 +72,8 @@ Image ProceduralTexture::asphalt(int size, std::uint32_t seed) {
     });
 }
 
-Image ProceduralTexture::road(int size) {
-    Image img = asphalt(size, 7);
+PixelImage ProceduralTexture::road(int size) {
+    PixelImage img = asphalt(size, 7);
     const Color white{0.92f, 0.92f, 0.88f, 1};
     auto inBand = [](float u, float lo, float hi) { return u >= lo && u < hi; };
     for (int y = 0; y < size; ++y)
@@ -91,7 +91,7 @@ Image ProceduralTexture::road(int size) {
     return img;
 }
 
-Image ProceduralTexture::grass(int size, std::uint32_t seed) {
+PixelImage ProceduralTexture::grass(int size, std::uint32_t seed) {
     const Color dark{0.16f, 0.32f, 0.09f, 1}, light{0.36f, 0.55f, 0.18f, 1}, dry{0.5f, 0.5f, 0.25f, 1};
     return generate(size, [&](float u, float v) {
         float base = fractalNoise(u, v, 4, 4, seed);

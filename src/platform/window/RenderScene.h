@@ -2,6 +2,7 @@
 // What one frame draws, as plain data the engine fills from its camera, mesh renderer, light and
 // particle components. The renderer reads it and keeps nothing of it between frames.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/MeshData.h"
+#include "platform/render/StripSource.h"  // Strip, StripPoint
 
 namespace hv {
 
@@ -36,7 +38,7 @@ struct RenderCamera {
     std::array<float, kLayerCount> layerCullDistances{};  // 0 = the far clip plane
 };
 
-struct Material {
+struct DrawMaterial {
     Color color;
     std::string texture;                      // name in the TextureLibrary; empty = none
     std::string textureProperty = "_MainTex";  // slot offset and scale apply to; only _MainTex is drawn
@@ -48,7 +50,7 @@ struct DrawItem {
     MeshId mesh = 0;                          // either an uploaded mesh ...
     std::shared_ptr<const MeshData> meshData;  // ... or CPU data, uploaded on first use
     Mat4 world;
-    Material material;                        // colour alpha < 1 draws blended
+    DrawMaterial material;                    // colour alpha < 1 draws blended
     int layer = 0;                            // 0..31
     bool enabled = true;
     bool castShadows = true;
@@ -80,17 +82,6 @@ struct Particle {
     Vec3 position;
     float size = 1;
     Color color;
-};
-
-// Ribbon on the ground such as a skid mark: each point adds a quad from the previous one.
-struct StripPoint {
-    Vec3 left, right;
-    float alpha = 1;
-};
-
-struct Strip {
-    std::vector<StripPoint> points;
-    Color color{0.05f, 0.05f, 0.05f, 1};
 };
 
 struct RenderScene {

@@ -72,7 +72,7 @@ void RenderTarget::blitToWindow() const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-Image RenderTarget::read() {
+PixelImage RenderTarget::read() {
     GLuint source = fbo_;
     if (samples_ > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -80,7 +80,7 @@ Image RenderTarget::read() {
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         source = resolveFbo_;
     }
-    Image img(width_, height_);
+    PixelImage img(width_, height_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.data());

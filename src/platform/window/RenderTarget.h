@@ -4,7 +4,7 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/window/Image.h"
+#include "platform/window/PixelImage.h"
 
 namespace hv {
 
@@ -24,7 +24,7 @@ public:
 
     // Resolves into the window's back buffer of the same size.
     void blitToWindow() const;
-    Image read();
+    PixelImage read();
 
 private:
     void release();

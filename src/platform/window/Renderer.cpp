@@ -47,9 +47,16 @@ RenderStats Renderer::render(const RenderScene& scene, int width, int height) {
     return stats_;
 }
 
-Image Renderer::renderImage(const RenderScene& scene, int width, int height) {
+PixelImage Renderer::renderImage(const RenderScene& scene, int width, int height,
+                                 const std::function<void(int width, int height)>& overlay) {
     imageTarget_.resize(width, height, quality_.msaaSamples);
     drawFrame(scene, imageTarget_);
+    if (overlay) {
+        imageTarget_.bind();
+        glViewport(0, 0, width, height);
+        overlay(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     return imageTarget_.read();
 }
 
@@ -90,7 +97,7 @@ void Renderer::collect(const RenderScene& scene, const RenderCamera& camera, con
         float reach = (cull > 0 ? cull : camera.farClip) * quality_.drawDistanceScale;
         if (box.distanceTo(camera.position) > reach) continue;
 
-        const Material& m = item.material;
+        const DrawMaterial& m = item.material;
         bool mainSlot = m.textureProperty == "_MainTex";
         Vec4 uv = mainSlot ? Vec4{m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y}
                        : Vec4{1, 1, 0, 0};

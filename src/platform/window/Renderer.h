@@ -3,6 +3,8 @@
 // opaque meshes instanced by mesh and texture, strips, blended meshes back to front, particles.
 // Needs the window's GL context current for its whole life.
 
+#include <functional>
+
 #include "platform/window/EffectsPass.h"
 #include "platform/window/MeshBatcher.h"
 #include "platform/window/RenderTarget.h"
@@ -21,8 +23,10 @@ public:
 
     // Draws into the window's back buffer of that size; swap the window afterwards.
     RenderStats render(const RenderScene& scene, int width, int height);
-    // Draws off screen and reads the picture back.
-    Image renderImage(const RenderScene& scene, int width, int height);
+    // Draws off screen and reads the picture back. `overlay` runs after the scene with the
+    // off-screen target bound and its viewport set (the UI of a screenshot).
+    PixelImage renderImage(const RenderScene& scene, int width, int height,
+                           const std::function<void(int width, int height)>& overlay = {});
     const RenderStats& lastStats() const { return stats_; }
 
     MeshCache& meshes() { return meshes_; }

@@ -15,14 +15,18 @@
 
 namespace hv {
 
-Image Screenshot::capture(Renderer& renderer, const RenderScene& scene, const Window& window, int multiple) {
+PixelImage Screenshot::capture(Renderer& renderer, const RenderScene& scene, const Window& window, int multiple,
+                               const std::function<void(int width, int height)>& overlay) {
     if (multiple < 1 || multiple > kMaxMultiple)
         throw EngineError("screenshot: size multiple " + std::to_string(multiple) + " is not in 1.." +
                           std::to_string(kMaxMultiple));
-    return renderer.renderImage(scene, window.width() * multiple, window.height() * multiple);
+    PixelImage img = renderer.renderImage(scene, window.width() * multiple, window.height() * multiple, overlay);
+    std::uint8_t* px = img.data();
+    for (std::size_t i = 3, n = static_cast<std::size_t>(img.width()) * img.height() * 4; i < n; i += 4) px[i] = 255;
+    return img;
 }
 
-void Screenshot::savePng(const Image& image, const std::filesystem::path& path) {
+void Screenshot::savePng(const PixelImage& image, const std::filesystem::path& path) {
     if (image.empty()) throw EngineError("screenshot '" + path.string() + "': the image is empty");
     if (!stbi_write_png(path.string().c_str(), image.width(), image.height(), 4, image.data(), image.width() * 4))
         throw EngineError("screenshot '" + path.string() + "': cannot write the file");

@@ -11,8 +11,8 @@ namespace {
 
 constexpr const char* kBuiltIn[] = {"white", "checker", "noise", "asphalt", "road", "grass"};
 
-Image builtIn(const std::string& name) {
-    if (name == "white") return Image(4, 4, {1, 1, 1, 1});
+PixelImage builtIn(const std::string& name) {
+    if (name == "white") return PixelImage(4, 4, {1, 1, 1, 1});
     if (name == "checker") return ProceduralTexture::checker();
     if (name == "noise") return ProceduralTexture::noise();
     if (name == "asphalt") return ProceduralTexture::asphalt();
@@ -27,7 +27,7 @@ TextureLibrary::~TextureLibrary() {
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
 }
 
-void TextureLibrary::add(const std::string& name, const Image& image) {
+void TextureLibrary::add(const std::string& name, const PixelImage& image) {
     auto it = textures_.find(name);
     if (it != textures_.end()) glDeleteTextures(1, &it->second);
     textures_[name] = upload(image);
@@ -40,7 +40,7 @@ bool TextureLibrary::has(const std::string& name) const {
 GLuint TextureLibrary::get(const std::string& name) {
     const std::string& key = name.empty() ? std::string("white") : name;
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    Image img = builtIn(key);
+    PixelImage img = builtIn(key);
     if (img.empty()) {
         if (warned_.insert(key).second)
             std::fprintf(stderr, "warning: texture '%s' is not known; drawing it untextured\n", key.c_str());
@@ -49,7 +49,7 @@ GLuint TextureLibrary::get(const std::string& name) {
     return textures_[key] = upload(img);
 }
 
-GLuint TextureLibrary::upload(const Image& image) {
+GLuint TextureLibrary::upload(const PixelImage& image) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);

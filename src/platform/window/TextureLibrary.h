@@ -8,7 +8,7 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/window/Image.h"
+#include "platform/window/PixelImage.h"
 
 namespace hv {
 
@@ -20,14 +20,14 @@ public:
     TextureLibrary& operator=(const TextureLibrary&) = delete;
 
     // Adds or replaces a repeating, mipmapped texture.
-    void add(const std::string& name, const Image& image);
+    void add(const std::string& name, const PixelImage& image);
     // The texture of that name; "white" for an empty name, and for an unknown one after a single
     // warning naming it.
     GLuint get(const std::string& name);
     bool has(const std::string& name) const;
 
 private:
-    static GLuint upload(const Image& image);
+    static GLuint upload(const PixelImage& image);
 
     std::unordered_map<std::string, GLuint> textures_;
     std::unordered_set<std::string> warned_;

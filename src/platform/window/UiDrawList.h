@@ -28,6 +28,7 @@ struct UiText {
     UiTextAlign align = UiTextAlign::UpperLeft;
     float scale = 1;  // reference pixels to window pixels
     bool wrap = true;  // break lines at the rect's width
+    bool bold = false;  // drawn twice, a little apart
 };
 
 enum class UiFillMethod { None, Horizontal, Vertical, Radial360 };

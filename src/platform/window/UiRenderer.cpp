@@ -134,17 +134,39 @@ void UiRenderer::shutdown() {
     ImGui::DestroyContext();
     fonts_.clear();
     ready_ = false;
+    inFrame_ = false;
 }
 
 void UiRenderer::newFrame() {
-    if (!ready_) return;
+    if (!ready_ || inFrame_) return;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {io.DisplaySize.x * io.DisplayFramebufferScale.x, io.DisplaySize.y * io.DisplayFramebufferScale.y};
+    io.DisplayFramebufferScale = {1, 1};
     ImGui::NewFrame();
+    inFrame_ = true;
 }
 
 void UiRenderer::render() {
+    if (!ready_ || !inFrame_) return;
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    inFrame_ = false;
+}
+
+void UiRenderer::renderOffscreen(const UiDrawList& list, int width, int height) {
     if (!ready_) return;
+    if (inFrame_) {
+        Log::Error("UI: an off-screen picture cannot be drawn while a window frame is open");
+        return;
+    }
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {static_cast<float>(width), static_cast<float>(height)};
+    io.DisplayFramebufferScale = {1, 1};
+    ImGui::NewFrame();
+    draw(list);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
@@ -225,10 +247,11 @@ void UiRenderer::drawText(ImDrawList* dl, const UiDrawRect& r, const UiText& t) 
     int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
     float y = r.y + (r.h - px * lines.size()) * row / 2;
     ImU32 col = toU32(t.color);
+    float thicken = t.bold ? std::max(1.0f, std::round(px / 28)) : 0;
     for (const Line& l : lines) {
-        float w = font->CalcTextSizeA(px, FLT_MAX, 0, l.begin, l.end).x;
-        float x = r.x + (r.w - w) * column / 2;
-        dl->AddText(font, px, {std::round(x), std::round(y)}, col, l.begin, l.end);
+        float w = font->CalcTextSizeA(px, FLT_MAX, 0, l.begin, l.end).x + thicken;
+        float x = std::round(r.x + (r.w - w) * column / 2);
+        for (float dx = 0; dx <= thicken; ++dx) dl->AddText(font, px, {x + dx, std::round(y)}, col, l.begin, l.end);
         y += px;
     }
 }

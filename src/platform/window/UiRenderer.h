@@ -28,9 +28,13 @@ public:
     bool init(SDL_Window* window, SDL_GLContext context);
     void shutdown();  // before the GL context is destroyed, while it is current
 
+    // ImGui's units are the window's drawable pixels, the same pixels the UI is laid out in.
     void newFrame();
     void draw(const UiDrawList& list);  // behind any ImGui windows of this frame
     void render();
+    // Outside newFrame()..render(): draws `list` alone into the framebuffer bound now, which is
+    // width x height pixels (screenshots at a multiple of the window's size).
+    void renderOffscreen(const UiDrawList& list, int width, int height);
 
     const PictureLibrary& pictures() const { return pictures_; }
     // Size in window pixels that text takes when drawn in a rect of the given width.
@@ -49,6 +53,7 @@ private:
     const PictureLibrary::Texture* texture(const std::string& name);
 
     bool ready_ = false;
+    bool inFrame_ = false;
     std::vector<ImFont*> fonts_;  // smallest first
     PictureLibrary pictures_;
     std::unordered_set<std::string> reportedMissing_;

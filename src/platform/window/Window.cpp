@@ -1,5 +1,7 @@
 #include "platform/window/Window.h"
 
+#include <string>
+
 #include "platform/EngineError.h"
 
 namespace hv {
@@ -10,6 +12,14 @@ namespace {
 
 Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot start SDL video (no display?)");
+    // Without a display SDL falls back to drawing off screen: fine for hidden work, but a window
+    // meant to be seen would show nothing, unless that driver was asked for by name.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (!options.hidden && (driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw EngineError("window: no display to show it on");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

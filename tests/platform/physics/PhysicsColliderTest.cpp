@@ -54,7 +54,7 @@ TEST_P(PhysicsShapes, StandWhereTheirPosePutsThem) {
     ColliderDesc desc = c.make();
     desc.userId = 7;
     world.createCollider(desc);
-    RaycastHit hit;
+    PhysicsRayHit hit;
     ASSERT_TRUE(world.raycast(c.rayAt + Vec3{0, 10, 0}, {0, -1, 0}, 20, hit));
     EXPECT_EQ(hit.colliderId, 7u);
     EXPECT_NEAR(hit.point.y, c.top, 2e-3f);
@@ -89,7 +89,7 @@ TEST(PhysicsCollider, FollowsItsBodyPose) {
     EXPECT_NEAR(distance(c->worldPosition(), {0, 6, 0}), 0, 1e-5f);
     EXPECT_NEAR(distance(body->position(), {0, 5, 0}), 0, 1e-5f);
     EXPECT_NEAR(distance(body->worldCenterOfMass(), {0, 5.3f, 0}), 0, 1e-5f);
-    RaycastHit hit;
+    PhysicsRayHit hit;
     ASSERT_TRUE(world.raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
     EXPECT_EQ(hit.colliderId, 3u);
     EXPECT_NEAR(hit.point.y, 6.5f, 1e-3f);
@@ -116,7 +116,7 @@ TEST(PhysicsCollider, MovesBetweenStaticAndBody) {
     EXPECT_EQ(c->body(), nullptr);
     EXPECT_EQ(world.bodyCount(), 0u);
     test::run(world, 0.5f);
-    RaycastHit hit;
+    PhysicsRayHit hit;
     ASSERT_TRUE(world.raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
     EXPECT_EQ(hit.colliderId, 2u);
     EXPECT_NEAR(hit.point.y, fallen + 0.5f, 1e-3f);
@@ -144,7 +144,7 @@ TEST_P(PhysicsBadCollider, IsRefusedWithAClearMessage) {
     } catch (const std::invalid_argument& e) {
         EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
-    RaycastHit hit;
+    PhysicsRayHit hit;
     EXPECT_TRUE(world.raycast({20, 10, 0}, {0, -1, 0}, 20, hit));
 }
 

@@ -42,7 +42,7 @@ protected:
 
 TEST_P(PhysicsRay, HitsTheFirstColliderItMayHit) {
     const RayCase& c = GetParam();
-    RaycastHit hit;
+    PhysicsRayHit hit;
     bool found = c.line ? world.linecast(c.from, c.to, hit, c.mask, c.triggers)
                         : world.raycast(c.from, c.to - c.from, distance(c.from, c.to), hit, c.mask, c.triggers);
     ASSERT_EQ(found, c.id != 0);

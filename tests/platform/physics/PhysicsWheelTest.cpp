@@ -31,7 +31,7 @@ TEST_F(PhysicsCar, SitsStillOnItsWheels) {
     EXPECT_NEAR(settled.y, 0.8f, 0.03f);
     EXPECT_LT(car.body->velocity().length(), 0.01f);
     for (PhysicsWheel* w : car.wheels) {
-        WheelHit hit;
+        PhysicsWheelHit hit;
         ASSERT_TRUE(w->getGroundHit(hit));
         EXPECT_EQ(hit.colliderId, 1u);
         EXPECT_NEAR(hit.force, 1500 * 9.81f / 4, 0.1f * 1500 * 9.81f / 4);

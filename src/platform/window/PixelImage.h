@@ -8,10 +8,10 @@
 
 namespace hv {
 
-class Image {
+class PixelImage {
 public:
-    Image() = default;
-    Image(int width, int height, Color fill = {0, 0, 0, 1});
+    PixelImage() = default;
+    PixelImage(int width, int height, Color fill = {0, 0, 0, 1});
 
     int width() const { return width_; }
     int height() const { return height_; }

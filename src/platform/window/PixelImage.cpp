@@ -1,4 +1,4 @@
-#include "platform/window/Image.h"
+#include "platform/window/PixelImage.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@ namespace {
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(clamp01(v) * 255.0f + 0.5f); }
 }  // namespace
 
-Image::Image(int width, int height, Color fill) : width_(width), height_(height) {
+PixelImage::PixelImage(int width, int height, Color fill) : width_(width), height_(height) {
     if (width <= 0 || height <= 0)
         throw EngineError("image: size " + std::to_string(width) + "x" + std::to_string(height) + " is not positive");
     pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
@@ -18,12 +18,12 @@ Image::Image(int width, int height, Color fill) : width_(width), height_(height)
         for (int x = 0; x < width; ++x) setPixel(x, y, fill);
 }
 
-Color Image::pixel(int x, int y) const {
+Color PixelImage::pixel(int x, int y) const {
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-void Image::setPixel(int x, int y, Color c) {
+void PixelImage::setPixel(int x, int y, Color c) {
     std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
     p[0] = toByte(c.r);
     p[1] = toByte(c.g);
@@ -31,7 +31,7 @@ void Image::setPixel(int x, int y, Color c) {
     p[3] = toByte(c.a);
 }
 
-Color Image::average(int x0, int y0, int x1, int y1) const {
+Color PixelImage::average(int x0, int y0, int x1, int y1) const {
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, width_);

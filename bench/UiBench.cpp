@@ -1,0 +1,120 @@
+// Cost of the UI of 200 widgets at 1280x720 each frame: laying it out and collecting what to
+// draw, and that plus drawing it with Dear ImGui (glFinish included, so llvmpipe's work counts).
+// The drawing one needs an X display (run under xvfb-run); it skips without one.
+
+#ifdef HV_HAS_WINDOW
+
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/EngineError.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/window/UiCollector.h"
+#include "platform/window/UiRenderer.h"
+#include "platform/window/Window.h"
+
+namespace hv {
+namespace {
+
+// 50 each of labels, pictures (half of them radial fills), buttons and toggles on a grid.
+void build200(World& world) {
+    GameObject* canvas = world.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    for (int i = 0; i < 200; ++i) {
+        GameObject* g = world.CreateObject("W" + std::to_string(i), canvas);
+        auto* rt = g->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+        rt->sizeDelta = {120, 40};
+        rt->anchoredPosition = {static_cast<float>(i % 10) * 126 + 6, static_cast<float>(i / 10) * 36};
+        switch (i % 4) {
+            case 0: {
+                auto* t = g->AddComponent<Text>();
+                t->text = "Label " + std::to_string(i);
+                t->fontSize = 22;
+                break;
+            }
+            case 1: {
+                auto* img = g->AddComponent<Image>();
+                img->sprite = i % 8 == 1 ? "coin" : "circle";
+                if (i % 8 == 5) {
+                    img->fillMethod = FillMethod::Radial360;
+                    img->setFillAmount(0.6f);
+                }
+                break;
+            }
+            case 2: {
+                auto* img = g->AddComponent<Image>();
+                img->sprite = "rounded";
+                img->color = {0.2f, 0.45f, 0.95f, 1};
+                g->AddComponent<Button>()->interactable = i % 3 != 0;
+                break;
+            }
+            default: {
+                g->AddComponent<Image>();
+                g->AddComponent<Toggle>()->setIsOn(i % 2 == 1);
+                break;
+            }
+        }
+    }
+}
+
+void BM_UiCollect200(benchmark::State& state) {
+    Engine engine{EngineOptions{}};
+    engine.log().setEcho(false);
+    build200(engine.world());
+    UiDrawList list;
+    UiPointer pointer{{640, 200}, true, false};
+    for (auto _ : state) {
+        UiCollector::collect(UiLayout::build(engine.world(), {1280, 720}), pointer, list);
+        benchmark::DoNotOptimize(list.items.data());
+    }
+    state.counters["items"] = static_cast<double>(list.items.size());
+}
+BENCHMARK(BM_UiCollect200)->Unit(benchmark::kMicrosecond);
+
+void BM_UiCollectAndDraw200(benchmark::State& state) {
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>(
+            WindowOptions{.title = "UiBench", .width = 1280, .height = 720, .vsync = false, .hidden = true});
+    } catch (const EngineError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    Engine engine{EngineOptions{}};
+    engine.log().setEcho(false);
+    build200(engine.world());
+    UiRenderer ui;
+    if (!ui.init(window->sdlWindow(), window->glContext())) {
+        state.SkipWithError("Dear ImGui could not start");
+        return;
+    }
+    UiDrawList list;
+    UiPointer pointer{{640, 200}, true, false};
+    for (auto _ : state) {
+        UiCollector::collect(UiLayout::build(engine.world(), {1280, 720}), pointer, list);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ui.newFrame();
+        ui.draw(list);
+        ui.render();
+        glFinish();
+    }
+    state.counters["items"] = static_cast<double>(list.items.size());
+    ui.shutdown();
+}
+BENCHMARK(BM_UiCollectAndDraw200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace hv
+
+#endif

@@ -1,0 +1,215 @@
+#include "app/WindowedRun.h"
+
+#ifdef HV_HAS_WINDOW
+
+#include <chrono>
+
+#include "app/ScenarioRunner.h"
+#include "app/ScenarioScript.h"
+#include "platform/EngineError.h"
+#include "platform/TypeRegistry.h"
+#include "platform/ui/UiLayout.h"
+#include "platform/window/AudioDevice.h"
+#include "platform/window/DevOverlay.h"
+#include "platform/window/Renderer.h"
+#include "platform/window/SceneCollector.h"
+#include "platform/window/Screenshot.h"
+#include "platform/window/SdlInput.h"
+#include "platform/window/UiCollector.h"
+#include "platform/window/UiRenderer.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Components of the physics body type, for the overlay; none while no such type exists.
+int bodyCount(const hv::World& world) {
+    const hv::TypeInfo* body = hv::TypeRegistry::instance().find("Rigidbody");
+    int n = 0;
+    if (!body) return n;
+    world.forEachObject([&](hv::GameObject& g) {
+        if (g.activeInHierarchy())
+            for (const auto& c : g.components()) n += c->type().isA(*body) ? 1 : 0;
+        return true;
+    });
+    return n;
+}
+
+}  // namespace
+
+WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fullscreen)
+    : session_(session), wantedQuality_(std::make_shared<int>(session.engine().services().quality.level())) {
+    hv::WindowOptions wo;
+    wo.width = width;
+    wo.height = height;
+    wo.fullscreen = fullscreen;
+    window_ = std::make_unique<hv::Window>(wo);
+    renderer_ = std::make_unique<hv::Renderer>();
+    ui_ = std::make_unique<hv::UiRenderer>();
+    ui_->init(window_->sdlWindow(), window_->glContext());  // without it the game runs with no UI drawn
+    audio_ = std::make_unique<hv::AudioDevice>(session.engine().services().mixer);
+    audio_->open();  // silent when there is no sound card
+    overlay_ = std::make_unique<hv::DevOverlay>();
+    input_ = std::make_unique<hv::SdlInput>();
+    scene_ = std::make_unique<hv::RenderScene>();
+    list_ = std::make_unique<hv::UiDrawList>();
+
+    // The listener may outlive this run (the engine keeps it): it only notes the wanted level,
+    // which the next drawn frame applies.
+    session.engine().services().quality.onChange(
+        [wanted = std::weak_ptr<int>(wantedQuality_)](int level, bool) {
+            if (auto w = wanted.lock()) *w = level;
+        });
+    syncScreen();
+    session.engine().setRenderer([this] { draw(); });
+}
+
+WindowedRun::~WindowedRun() {
+    session_.engine().setRenderer({});
+    audio_->close();
+}
+
+int WindowedRun::width() const { return window_->width(); }
+int WindowedRun::height() const { return window_->height(); }
+
+void WindowedRun::syncScreen() {
+    int units = 0, unitsHigh = 0;
+    SDL_GetWindowSize(window_->sdlWindow(), &units, &unitsHigh);
+    hv::Vec2 pixels{static_cast<float>(window_->width()), static_cast<float>(window_->height())};
+    hv::Vec2 perUnit{units > 0 ? pixels.x / static_cast<float>(units) : 1, unitsHigh > 0 ? pixels.y / static_cast<float>(unitsHigh) : 1};
+    input_->setScreen(pixels, perUnit);
+    session_.engine().input().setScreenSize(pixels);
+}
+
+void WindowedRun::play(std::optional<long> frames) {
+    hv::Engine& engine = session_.engine();
+    double last = steadySeconds();
+    double dt = session_.config().dt;  // the first frame's, before anything was measured
+    for (long n = 0; !frames || n < *frames; ++n) {
+        bool open = window_->pollEvents([&](const SDL_Event& e) {
+            if (!overlay_->processEvent(e)) input_->handle(e, engine.input());
+        });
+        if (!open) break;
+        syncScreen();  // after a resize, this frame already has the new size
+        input_->endFrame(engine.input());
+        engine.frame(dt);  // the engine caps long frames
+        if (engine.quitRequested()) break;
+        double now = steadySeconds();
+        dt = now - last;
+        last = now;
+    }
+}
+
+void WindowedRun::draw() {
+    hv::Engine& engine = session_.engine();
+    double now = steadySeconds();
+    float frameSeconds = lastDraw_ < 0 ? 0.0f : static_cast<float>(now - lastDraw_);
+    lastDraw_ = now;
+    if (*wantedQuality_ != appliedQuality_) {
+        renderer_->setQuality(hv::RenderQuality::level(*wantedQuality_));
+        appliedQuality_ = *wantedQuality_;
+    }
+    int w = window_->width(), h = window_->height();
+    if (w > 0 && h > 0) {  // nothing to draw while minimised
+        hv::SceneCollector::collect(engine.world(), *scene_);
+        renderer_->render(*scene_, w, h);
+        auto nodes = hv::UiLayout::build(engine.world(), {static_cast<float>(w), static_cast<float>(h)});
+        hv::UiCollector::collect(nodes, scripted_ ? hv::UiPointer{} : input_->pointer(), *list_);
+        ui_->newFrame();
+        ui_->draw(*list_);
+        overlay_->frame(frameSeconds, renderer_->lastStats().drawCalls, static_cast<int>(engine.world().objectCount()),
+                        bodyCount(engine.world()));
+        ui_->render();
+        window_->swapBuffers();
+    }
+    if (scripted_) {
+        syncScreen();
+        if (!window_->pollEvents([&](const SDL_Event& e) { overlay_->processEvent(e); }))
+            engine.services().application.requestQuit();
+    }
+}
+
+hv::PixelImage WindowedRun::capture(int multiple) {
+    hv::World& world = session_.engine().world();
+    hv::SceneCollector::collect(world, *scene_);
+    float m = static_cast<float>(multiple);
+    hv::Vec2 size{static_cast<float>(window_->width()) * m, static_cast<float>(window_->height()) * m};
+    hv::UiPointer pointer = scripted_ ? hv::UiPointer{} : input_->pointer();
+    pointer.position = pointer.position * m;
+    hv::UiDrawList list;
+    if (multiple >= 1 && multiple <= hv::Screenshot::kMaxMultiple)
+        hv::UiCollector::collect(hv::UiLayout::build(world, size), pointer, list);
+    return hv::Screenshot::capture(*renderer_, *scene_, *window_, multiple,
+                                   [&](int w, int h) { ui_->renderOffscreen(list, w, h); });
+}
+
+bool WindowedRun::screenshot(const std::string& file, std::string& error, int multiple) {
+    try {
+        hv::Screenshot::savePng(capture(multiple), file);
+        return true;
+    } catch (const hv::EngineError& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
+    // The script is read before anything starts, so a malformed one changes nothing.
+    std::optional<ScenarioScript> script;
+    if (!o.script.empty()) {
+        try {
+            script = ScenarioScript::load(o.script);
+        } catch (const ScriptError& e) {
+            err << e.what() << "\n";
+            return 2;
+        }
+    }
+    SessionConfig c;
+    c.headless = false;
+    c.dataDir = o.dataDir.empty() ? Options::defaultDataDir() : o.dataDir;
+    c.seed = o.seed;
+    if (o.dt) c.dt = *o.dt;
+    c.sets = o.sets;
+    c.logFile = o.logFile;
+    std::unique_ptr<GameSession> session;
+    std::unique_ptr<WindowedRun> run;
+    try {
+        session = std::make_unique<GameSession>(c);
+        try {
+            run = std::make_unique<WindowedRun>(*session, o.windowWidth, o.windowHeight, o.fullscreen);
+        } catch (const hv::EngineError& e) {
+            err << "haulvane: " << e.what() << "; use --headless to run without a window\n";
+            return 2;
+        }
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
+        return 2;
+    }
+    std::string error;
+    if (!session->loadScene(o.scene, error)) {
+        err << "scene \"" << o.scene << "\" not loaded: " << error << "\n";
+        return 2;
+    }
+    if (!script) {
+        run->play(o.frames);
+        return 0;
+    }
+    ScenarioRunner runner(*session, out, err);
+    runner.screenshot = [&](const std::string& file, std::string& why) { return run->screenshot(file, why); };
+    run->setScripted(true);
+    int status = runner.run(*script);
+    if (o.frames) session->frames(*o.frames);
+    return status;
+}
+
+#else
+
+int runWindowed(const Options&, std::ostream&, std::ostream& err) {
+    err << "haulvane: this build has no window (built with HV_WINDOW=OFF); run with --headless\n";
+    return 2;
+}
+
+#endif

@@ -1,0 +1,17 @@
+#include "platform/physics/BoxCollider.h"
+
+#include "platform/Transform.h"
+
+namespace hv {
+
+HV_REGISTER(BoxCollider, Collider) { t.field("center", &BoxCollider::center).field("size", &BoxCollider::size); }
+
+Collider::ShapeKey BoxCollider::shapeKey() const {
+    ShapeKey k;
+    k.shape = ColliderShape::Box;
+    k.size = size;
+    k.scale = transform().lossyScale();
+    return k;
+}
+
+}  // namespace hv
