@@ -307,9 +307,20 @@ bool ScenarioRunner::step(const ScriptCommand& c, std::string& failure) {
             e.input().scroll(static_cast<float>(c.x));
             runFrames(1);
             return true;
-        case K::Hold:
-            failure = "hold is not available yet: this build has no driving";
-            return false;
+        case K::Hold: {
+            // Held on the keyboard, as a player would: the driving kits read these keys.
+            const std::pair<const char*, hv::KeyCode> keys[] = {
+                {"gas", hv::KeyCode::UpArrow},     {"brake", hv::KeyCode::DownArrow},
+                {"left", hv::KeyCode::LeftArrow},  {"right", hv::KeyCode::RightArrow},
+                {"handbrake", hv::KeyCode::Space}, {"nitro", hv::KeyCode::LeftShift}};
+            hv::KeyCode k = hv::KeyCode::None;
+            for (const auto& [name, key] : keys)
+                if (c.arg == name) k = key;
+            e.input().keyDown(k);
+            runFrames(static_cast<long>(std::llround(c.seconds / dt)));
+            e.input().keyUp(k);
+            return true;
+        }
         case K::AdsNext:
             failure = "ads next is not available yet: this build has no ad services";
             return false;

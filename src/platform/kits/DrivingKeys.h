@@ -1,0 +1,16 @@
+#pragma once
+// The keyboard and game-controller side of driving: arrows or WASD, space for the handbrake,
+// shift for nitro, and the controller axes "Horizontal", "Gas" and "Brake".
+
+namespace hv {
+
+class DrivingKeys {
+public:
+    static float gas();       // 0..1
+    static float brake();     // 0..1
+    static float steer();     // -1 (left) .. 1 (right)
+    static bool handbrake();
+    static bool nitro();
+};
+
+}  // namespace hv
