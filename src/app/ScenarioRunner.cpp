@@ -6,6 +6,7 @@
 #include "app/ScenarioPaths.h"
 #include "app/ScenarioValues.h"
 #include "platform/SceneManager.h"
+#include "platform/ads/AdServices.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -321,9 +322,15 @@ bool ScenarioRunner::step(const ScriptCommand& c, std::string& failure) {
             e.input().keyUp(k);
             return true;
         }
-        case K::AdsNext:
-            failure = "ads next is not available yet: this build has no ad services";
-            return false;
+        case K::AdsNext: {
+            std::optional<hv::AdOutcome> outcome = hv::adOutcomeFromName(c.arg);
+            if (!outcome) {
+                failure = "ads next " + c.arg + ": expected finished, skipped, failed or unfilled";
+                return false;
+            }
+            e.ads().forceNext(*outcome);
+            return true;
+        }
         case K::Screenshot: {
             if (!screenshot) {
                 failure = "screenshot is not available in headless runs";

@@ -13,6 +13,8 @@
 #include "platform/window/DevOverlay.h"
 #include "platform/window/Renderer.h"
 #include "platform/window/SceneCollector.h"
+#include "platform/PhoneBridge.h"
+#include "platform/Screenshots.h"
 #include "platform/window/Screenshot.h"
 #include "platform/window/SdlInput.h"
 #include "platform/window/UiCollector.h"
@@ -53,6 +55,11 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
     audio_ = std::make_unique<hv::AudioDevice>(session.engine().services().mixer);
     audio_->open();  // silent when there is no sound card
     overlay_ = std::make_unique<hv::DevOverlay>();
+    // Game code's screenshots and the share text's clipboard go through this window while it exists.
+    hv::Screenshots::setCapture([this](const std::string& path, int multiple, std::string& error) {
+        return screenshot(path, error, multiple);
+    });
+    hv::PhoneBridge::current().setClipboard([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     input_ = std::make_unique<hv::SdlInput>();
     scene_ = std::make_unique<hv::RenderScene>();
     list_ = std::make_unique<hv::UiDrawList>();
@@ -68,6 +75,8 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
 }
 
 WindowedRun::~WindowedRun() {
+    hv::Screenshots::setCapture({});
+    hv::PhoneBridge::current().setClipboard({});
     session_.engine().setRenderer({});
     audio_->close();
 }

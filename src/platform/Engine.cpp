@@ -2,6 +2,7 @@
 
 #include "platform/EngineError.h"
 #include "platform/SceneManager.h"
+#include "platform/ads/AdServices.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace hv {
@@ -22,6 +23,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     services_ = std::make_unique<Services>(options_.dataDir, std::move(opener));
     services_->random.reseed(options_.seed);
     scenes_ = std::make_unique<SceneManager>(*world_, options_.assetsDir);
+    ads_ = std::make_unique<AdServices>(*world_, services_->settings, options_.seed);
 }
 
 Engine::~Engine() {
@@ -50,6 +52,7 @@ void Engine::frame(double realSeconds) {
     // 1. Input for this frame.
     input_.beginFrame();
     if (eventSystem_) eventSystem_();
+    ads_->pump(time_.unscaledDeltaTime);
     // 2. Pending starts.
     world_->runPendingStarts();
     // 3. Physics steps that are due.

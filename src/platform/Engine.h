@@ -16,6 +16,7 @@
 
 namespace hv {
 
+class AdServices;
 class PhysicsSystem;
 class SceneManager;
 
@@ -53,6 +54,8 @@ public:
     Input& input() { return input_; }
     Log& log() { return log_; }
     Services& services() { return *services_; }
+    // The ad network and video-ad service, pumped once a frame right after input and clicks.
+    AdServices& ads() { return *ads_; }
 
     void setPhysics(PhysicsHook* p) { physics_ = p; }
     PhysicsHook* physics() const { return physics_; }
@@ -81,6 +84,7 @@ private:
     PhysicsHook* physics_ = nullptr;
     std::function<void()> render_;
     std::function<void()> eventSystem_;
+    std::unique_ptr<AdServices> ads_;  // last: its worker thread stops first
 };
 
 }  // namespace hv

@@ -83,11 +83,6 @@ TEST(ScenarioRunner, ClicksAreRefusedForHiddenWidgets) {
     session->engine().world().findPath("Canvas/MainMenu/PromoHolder/PromoIcon")->SetActive(false);
     EXPECT_EQ(runner.run(ScenarioScript::parse("click Canvas/MainMenu/PromoHolder/PromoIcon\n", "c.hvs")), 1);
     EXPECT_NE(err.str().find("not shown on an active canvas"), std::string::npos) << err.str();
-    for (const char* line : {"ads next finished\n"}) {
-        err.str("");
-        EXPECT_EQ(runner.run(ScenarioScript::parse(line, "d.hvs")), 1);
-        EXPECT_NE(err.str().find("not available"), std::string::npos) << err.str();
-    }
 }
 
 TEST(ScenarioRunner, ReportPrintsPositionRotationAndSpeed) {

@@ -1,0 +1,53 @@
+#pragma once
+// The off-road garage: a simpler vehicle menu that swaps the shown vehicle at once, sells locked
+// vehicles for gold, and remembers the last unlocked vehicle shown so that it reopens on it when
+// the selection is locked. Vehicle n is GarageCars[n - 1] and the profile's CarsList[n - 1].
+
+#include <vector>
+
+#include "platform/Behaviour.h"
+#include "platform/GameObject.h"
+#include "platform/Handle.h"
+#include "platform/ui/Text.h"
+
+class MainMenuManager;
+class PlayerDataController;
+struct PlayerDataSerializeable;
+
+class VehicleMenuManagerOffRoad : public hv::Behaviour {
+    HV_TYPE(VehicleMenuManagerOffRoad)
+public:
+    hv::Handle<MainMenuManager> menuManger;  // null: MainMenuManager::Instance
+    hv::Handle<hv::GameObject> carLock;
+    hv::Handle<hv::Text> BuyPrice;
+    std::vector<hv::Handle<hv::GameObject>> GarageCars;  // vehicle n at index n - 1
+    hv::Handle<hv::GameObject> BuyButton;
+
+    static constexpr int minCars = 1;
+    static constexpr float lift = 0.2f;  // a vehicle brought up stands this much above its rest height
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void loadNextCar();
+    void loadPreviousCar();
+    void makeMoveAble();
+    void refreshContent();
+    void Unlock();
+    void ShowRewardedAdd();
+
+    int carCount() const { return maxCars; }
+
+private:
+    void show(int car);
+    hv::GameObject* carObject(int n) const;
+    MainMenuManager* menu() const;
+    PlayerDataSerializeable* playerData() const;
+
+    hv::Handle<PlayerDataController> profileOwner;  // the profile owner taken when enabled
+    bool isMoveAble = true;
+    int currentCar = 1;
+    int previousCar = 1;
+    int maxCars = 5;
+    std::vector<float> restHeight;  // local height of each display object when first seen
+};

@@ -1,0 +1,13 @@
+#include "menus/BackController.h"
+
+#include "monetisation/AdsManager.h"
+#include "platform/Input.h"
+#include "platform/SceneManager.h"
+
+HV_REGISTER(BackController, hv::Behaviour) {}
+
+void BackController::Update() {
+    if (!hv::Input::GetKeyDown(hv::KeyCode::Escape)) return;
+    if (AdsManager* ads = AdsManager::instance.get()) ads->RemoveBanner();
+    hv::SceneManager::LoadScene("UIScene");
+}

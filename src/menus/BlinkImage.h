@@ -1,0 +1,16 @@
+#pragma once
+// Blinks an image: 0.3 s shown, 0.3 s hidden, while its object is active.
+
+#include "platform/Behaviour.h"
+#include "platform/ui/Image.h"
+
+class BlinkImage : public hv::Behaviour {
+    HV_TYPE(BlinkImage)
+public:
+    hv::Handle<hv::Image> flashingText;
+
+    void OnEnable() override;
+
+private:
+    hv::Routine Blink();
+};

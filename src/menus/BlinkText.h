@@ -1,0 +1,16 @@
+#pragma once
+// Blinks a text label: 0.3 s shown, 0.3 s hidden, while its object is active.
+
+#include "platform/Behaviour.h"
+#include "platform/ui/Text.h"
+
+class BlinkText : public hv::Behaviour {
+    HV_TYPE(BlinkText)
+public:
+    hv::Handle<hv::Text> flashingText;
+
+    void OnEnable() override;
+
+private:
+    hv::Routine Blink();
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The vehicle purchase and upgrade popups' price label.
+
+#include "platform/Behaviour.h"
+#include "platform/ui/Text.h"
+
+struct PlayerDataSerializeable;
+
+class CarUnlockPopupMenu : public hv::Behaviour {
+    HV_TYPE(CarUnlockPopupMenu)
+public:
+    hv::Handle<hv::Text> requiredCoins;
+    bool isUpgrade = false;  // false on the purchase popup (gold), true on the upgrade popup (cash)
+
+    void OnEnable() override;
+    // The confirm button: the garage on show buys (or upgrades) the selected vehicle.
+    void Confirm();
+
+private:
+    PlayerDataSerializeable* playerData = nullptr;
+};

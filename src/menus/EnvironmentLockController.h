@@ -1,0 +1,16 @@
+#pragma once
+// One environment button's lock overlay and price.
+
+#include "platform/Behaviour.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Text.h"
+
+class EnvironmentLockController : public hv::Behaviour {
+    HV_TYPE(EnvironmentLockController)
+public:
+    int EnvironmentId = 1;  // from 1; the profile record is envioronmentList[EnvironmentId - 1]
+    hv::Handle<hv::GameObject> lockOverLay;
+    hv::Handle<hv::Text> priceText;
+
+    void OnEnable() override;
+};

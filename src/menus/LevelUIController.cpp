@@ -1,0 +1,36 @@
+#include "menus/LevelUIController.h"
+
+#include "menus/MenuProfile.h"
+#include "monetisation/AdsManager.h"
+
+HV_REGISTER(LevelUIController, hv::Behaviour) {
+    t.field("levelID", &LevelUIController::levelID)
+        .field("currentImage", &LevelUIController::currentImage)
+        .field("freeLockedImage", &LevelUIController::freeLockedImage)
+        .field("lockImage", &LevelUIController::lockImage)
+        .field("levelButton", &LevelUIController::levelButton)
+        .field("levelNoText", &LevelUIController::levelNoText)
+        .field("lvlEnv", &LevelUIController::lvlEnv)
+        .op("RefreshState", &LevelUIController::RefreshState);
+}
+
+void LevelUIController::OnEnable() {
+    playerData = menus::profile();
+    menus::setText(levelNoText, std::to_string(levelID));
+    RefreshState();
+}
+
+void LevelUIController::RefreshState() {
+    playerData = menus::profile();
+    if (!playerData) return;
+    bool unlocked = levelID <= playerData->LastUnlockedLevel;
+    bool byVideo = false;
+    if (!unlocked && levelID == playerData->LastUnlockedLevel + 1) {
+        AdsManager* ads = AdsManager::instance.get();
+        byVideo = ads && ads->isAdReady();
+    }
+    menus::setActive(currentImage, unlocked && levelID == playerData->currentSelectLevel);
+    menus::setActive(freeLockedImage, byVideo);
+    menus::setActive(lockImage, !unlocked && !byVideo);
+    if (hv::Button* b = levelButton.get()) b->interactable = unlocked || byVideo;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// One level button: its number, its environment, and the selected / video / lock markers.
+
+#include "platform/Behaviour.h"
+#include "platform/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+struct PlayerDataSerializeable;
+
+class LevelUIController : public hv::Behaviour {
+    HV_TYPE(LevelUIController)
+public:
+    int levelID = 1;
+    hv::Handle<hv::GameObject> currentImage;
+    hv::Handle<hv::GameObject> freeLockedImage;
+    hv::Handle<hv::GameObject> lockImage;
+    hv::Handle<hv::Button> levelButton;
+    hv::Handle<hv::Text> levelNoText;
+    int lvlEnv = 1;  // environment (1, 2 or 3) whose scene holds this level
+
+    void OnEnable() override;
+    void RefreshState();
+
+private:
+    PlayerDataSerializeable* playerData = nullptr;
+};

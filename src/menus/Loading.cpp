@@ -1,0 +1,3 @@
+#include "menus/Loading.h"
+
+HV_REGISTER(Loading, hv::Behaviour) {}

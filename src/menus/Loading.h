@@ -1,0 +1,8 @@
+#pragma once
+// Marks the loading popup; it has no behaviour of its own.
+
+#include "platform/Behaviour.h"
+
+class Loading : public hv::Behaviour {
+    HV_TYPE(Loading)
+};

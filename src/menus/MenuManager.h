@@ -1,0 +1,12 @@
+#pragma once
+// Test launcher: loads the car and bike test tracks; the back key ends the application.
+
+#include "platform/Behaviour.h"
+
+class MenuManager : public hv::Behaviour {
+    HV_TYPE(MenuManager)
+public:
+    void Update() override;
+    void playCarScene();
+    void playBikeScene();
+};

@@ -1,0 +1,57 @@
+#pragma once
+// The one place through which the game shows ads: the banner and interstitial of the ad network
+// (through AdNetworkAds), rewarded and placement videos of the video-ad service, the pacing tests
+// for the ads after a mission and in the menus, and the payout of a watched rewarded video (the
+// next level unlocked, or the free-gold popup). Survives scene loads.
+
+#include <string>
+
+#include "platform/Behaviour.h"
+#include "platform/Handle.h"
+#include "platform/ads/ShowResult.h"
+
+class AdsManager : public hv::Behaviour {
+    HV_TYPE(AdsManager)
+public:
+    // Ad-network unit ids kept for reference (read from the settings when created); the units
+    // actually requested are those set on AdNetworkAds.
+    static std::string INTERSTITIAL_ID;
+    static std::string BANNER_ID;
+    static std::string Native_ID;
+    static std::string Zone_ID;  // placement of rewarded videos: "rewardedVideo"
+    static int adsCounter;
+    static int count;            // parity gate of the ad after a mission
+    static hv::Handle<AdsManager> instance;
+    static bool isShowMenuAd;
+    // Set by the caller before a rewarded video: true = the reward unlocks the next level,
+    // false = the reward is the free-gold popup.
+    static bool isUnLockLevel;
+    static bool isRevive;        // when set, a finished rewarded video pays nothing here
+    static int menuCount;        // every-third gate of the menu ad
+
+    std::string androidGameId;   // video service game id; empty = the "videoAds.gameId" setting
+    std::string iosGameId;
+    bool testMode = false;
+
+    void Awake() override;
+    void Start() override;
+
+    void RequestBanner();
+    void RemoveBanner();
+    void RequestInterstitial();
+    void ShowRewardedAdd();
+    bool isAdReady();
+    // Result callback of a rewarded video. Safe from any thread: the payout runs on the frame loop.
+    void HandleShowResult(hv::ShowResult result);
+    // Called by the ad-network client when its rewarded video pays out. Safe from any thread.
+    void networkRewardedAdCallBack(bool isSucces);
+    void ShowPlacementAd();
+    void showNetworkInterstitial();
+    void ShowVideosAd();
+    bool isGamePlayAdReadyToShow();
+    void showMenuInterstitial();
+    bool isMenuAdReadyToShow();
+
+private:
+    void payout();
+};

@@ -1,0 +1,77 @@
+#pragma once
+// A headless run of the garage template on a small fixture scene (profile owner, analytics and
+// the "Garage" template from the game's own templates folder).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "garage/VehicleMenuManager.h"
+#include "garage/VehicleMenuManagerOffRoad.h"
+#include "platform/DataFile.h"
+#include "state/PlayerDataController.h"
+#include "state/ProfileCodec.h"
+#include "support/TestGame.h"
+
+struct GarageRun {
+    static constexpr const char* kMenu = "Garage/GarageCanvas/VehicleMenu";
+    TempDir data;
+    TempDir assets;
+    std::unique_ptr<GameSession> session;
+
+    explicit GarageRun(const std::string& scene = "GarageStand") {
+        namespace fs = std::filesystem;
+        std::string fixture = std::string(HV_TEST_DATA) + "/garage";
+        fs::create_directory_symlink(fixture + "/scenes", assets.file("scenes"));
+        fs::create_directory_symlink(std::string(HV_SOURCE_DIR) + "/assets/templates", assets.file("templates"));
+        fs::create_symlink(fixture + "/settings.json", assets.file("settings.json"));
+        session = makeSession(data.path, assets.path);
+        std::string error;
+        EXPECT_TRUE(session->loadScene(scene, error)) << error;
+        session->frames(1);
+    }
+
+    hv::World& world() { return session->engine().world(); }
+    hv::GameObject& object(const std::string& path) {
+        hv::GameObject* g = world().findPath(path);
+        if (!g) throw std::runtime_error("no object " + path);
+        return *g;
+    }
+    PlayerDataSerializeable& profile() { return PlayerDataController::Instance->playerData; }
+    PlayerCar& car(int n) { return (*profile().CarsList)[static_cast<size_t>(n - 1)]; }
+    PlayerDataSerializeable stored() {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        EXPECT_TRUE(hv::DataFile::read(data.file("GameState.Gd"), bytes, error)) << error;
+        return hv::decodeProfile(bytes);
+    }
+    const std::vector<hv::AnalyticsEvent>& events() { return session->engine().services().analytics.sent(); }
+
+    VehicleMenuManager& city() { return *object(std::string(kMenu) + "/CityGarage").GetComponent<VehicleMenuManager>(); }
+    VehicleMenuManagerOffRoad& offRoad() {
+        return *object(std::string(kMenu) + "/OffRoadGarage").GetComponent<VehicleMenuManagerOffRoad>();
+    }
+    hv::GameObject& cityWidget(const std::string& name) { return object(std::string(kMenu) + "/CityGarage/" + name); }
+    hv::GameObject& offRoadWidget(const std::string& name) { return object(std::string(kMenu) + "/OffRoadGarage/" + name); }
+    hv::GameObject& displayCar(int n) { return object("Garage/GarageWorld/DisplayCars/Vehicle" + std::to_string(n)); }
+    hv::GameObject& offRoadCar(int n) { return object("Garage/GarageWorld/OffRoadCars/Vehicle" + std::to_string(n)); }
+    // The cars of one display set that are shown.
+    std::vector<int> shown(const std::string& set) {
+        std::vector<int> out;
+        for (int n = 1; n <= 5; ++n)
+            if (object("Garage/GarageWorld/" + set + "/Vehicle" + std::to_string(n)).activeInHierarchy()) out.push_back(n);
+        return out;
+    }
+
+    // Opens the garage screen as the menu controller does.
+    void open() { object(kMenu).SetActive(true); }
+    void close() { object(kMenu).SetActive(false); }
+    bool click(hv::GameObject& target) {
+        std::string why;
+        bool ok = hv::UiEvents::click(world(), target, {1280, 720}, nullptr, &why);
+        EXPECT_TRUE(ok) << target.path() << ": " << why;
+        return ok;
+    }
+    void seconds(double s) { session->frames(static_cast<long>(s * 60 + 0.5)); }
+};

@@ -1,0 +1,188 @@
+#pragma once
+// A headless run of the menu scene for the menu tests. The assets are the game's own, copied
+// into a temporary folder next to tiny stand-in gameplay scenes, so a test can see which scene
+// a menu asked for without loading a whole environment.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/ScenarioPaths.h"
+#include "menus/MainMenuManager.h"
+#include "menus/OutOfCashMenu.h"
+#include "monetisation/AdsManager.h"
+#include "platform/DataFile.h"
+#include "platform/PhoneBridge.h"
+#include "platform/SceneManager.h"
+#include "platform/Screenshots.h"
+#include "platform/kits/VehicleSettings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiLayout.h"
+#include "state/MConstants.h"
+#include "state/PlayerDataController.h"
+#include "state/ProfileCodec.h"
+#include "support/TestGame.h"
+
+// Statics that outlive a scene: every run starts from a fresh process's values.
+inline void resetMenuStatics() {
+    MainMenuManager::isGoToGrage = false;
+    MainMenuManager::isRankUp = false;
+    OutOfCashMenu::isCarBuy = false;
+    OutOfCashMenu::isUpgrade = false;
+    AdsManager::isUnLockLevel = false;
+    hv::VehicleSettings::ResetToDefaults();
+    hv::PhoneBridge::install(nullptr);
+    hv::Screenshots::setCapture(nullptr);
+}
+
+// The game's assets with stand-in gameplay scenes (each a single object named after its scene).
+struct MenuAssets {
+    TempDir dir;
+    MenuAssets() {
+        namespace fs = std::filesystem;
+        fs::path from = GameSession::defaultAssetsDir();
+        fs::path to = dir.path;
+        fs::create_directories(to / "scenes");
+        fs::copy(from / "templates", to / "templates", fs::copy_options::recursive);
+        fs::copy_file(from / "settings.json", to / "settings.json");
+        fs::copy_file(from / "scenes" / "UIScene.json", to / "scenes" / "UIScene.json");
+        for (const char* scene : {"MegaCity", "Offroad5Day", "Race_Track_01", "Race_Track_02-2"}) {
+            std::ofstream(to / "scenes" / (std::string(scene) + ".json"))
+                << R"({"objects": [{"name": "Stand-in )" << scene << R"("}]})";
+        }
+    }
+    // Adds a scene file of the test data (tests/data/menus/NAME.json).
+    void addFixture(const std::string& name) const {
+        std::filesystem::copy_file(std::string(HV_TEST_DATA) + "/menus/" + name + ".json",
+                                   dir.path + "/scenes/" + name + ".json",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+};
+
+struct MenuRun {
+    MenuAssets assets;
+    TempDir data;
+    std::unique_ptr<GameSession> session;
+
+    std::vector<std::string> sets;  // KEY=VALUE settings of the run
+
+    explicit MenuRun(const std::string& scene = "UIScene", std::vector<std::string> settings = {})
+        : sets(std::move(settings)) {
+        resetMenuStatics();
+        start(scene);
+    }
+    // A second start of the game on the same data folder (a new run of the program).
+    void restart(const std::string& scene = "UIScene") {
+        session.reset();
+        resetMenuStatics();
+        start(scene);
+    }
+    void start(const std::string& scene) {
+        if (scene != "UIScene") assets.addFixture(scene);
+        MConstants::ResetForNewRun();
+        SessionConfig c;
+        c.dataDir = data.path;
+        c.assetsDir = assets.dir.path;
+        c.seed = 1;
+        c.echoLog = false;
+        c.sets = sets;
+        session = std::make_unique<GameSession>(c);
+        std::string error;
+        ASSERT_TRUE(session->loadScene(scene, error)) << error;
+        session->frames(1);
+    }
+
+    hv::Engine& engine() { return session->engine(); }
+    hv::World& world() { return engine().world(); }
+    MainMenuManager& menu() { return *MainMenuManager::Instance; }
+    PlayerDataSerializeable& profile() { return PlayerDataController::Instance->playerData; }
+    PlayerDataSerializeable stored() {
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        EXPECT_TRUE(hv::DataFile::read(data.file("GameState.Gd"), bytes, error)) << error;
+        return hv::decodeProfile(bytes);
+    }
+    std::string activeScene() { return hv::SceneManager::ActiveSceneName(); }
+    void frames(long n) { session->frames(n); }
+    // Runs frames until `done` holds, for at most `limit` frames.
+    template <class F>
+    bool until(F done, long limit = 600) {
+        for (long i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+
+    hv::GameObject* find(const std::string& path) {
+        std::string why;
+        hv::GameObject* g = resolveScenarioPath(world(), path, why);
+        EXPECT_NE(g, nullptr) << path << ": " << why;
+        return g;
+    }
+    bool active(const std::string& path) {
+        hv::GameObject* g = find(path);
+        return g && g->activeInHierarchy();
+    }
+    std::string text(const std::string& path) {
+        hv::GameObject* g = find(path);
+        auto* t = g ? g->GetComponent<hv::Text>() : nullptr;
+        return t ? t->text : "<no text>";
+    }
+    // Clicks as a player: the widget must be shown and the topmost at its centre. No frame runs,
+    // so a scene load the click asks for has not happened yet.
+    bool click(const std::string& path) {
+        hv::GameObject* g = find(path);
+        if (!g) return false;
+        hv::UiRect r;
+        if (!hv::UiLayout::rectOf(world(), *g, {1280, 720}, r)) {
+            ADD_FAILURE() << path << " is not shown";
+            return false;
+        }
+        hv::Vec2 at = r.center();
+        std::string why;
+        bool ok = hv::UiEvents::click(world(), *g, {1280, 720}, &at, &why);
+        if (!ok) ADD_FAILURE() << "click " << path << ": " << why;
+        return ok;
+    }
+    void press(hv::KeyCode key) {
+        engine().input().keyDown(key);
+        frames(1);
+        engine().input().keyUp(key);
+        frames(1);
+    }
+    const std::vector<hv::AnalyticsEvent>& events() { return engine().services().analytics.sent(); }
+    bool sent(const std::string& name, const hv::AnalyticsParams& params = {}) {
+        for (const auto& e : events())
+            if (e.name == name && e.params == params) return true;
+        return false;
+    }
+    const std::vector<std::string>& opened() { return engine().services().application.urlOpener().opened(); }
+    bool logged(const std::string& part) { return engine().log().contains(part); }
+
+    // The popup shown now, or -1 when none is.
+    int shownPopup() {
+        if (!MainMenuManager::Instance) {
+            ADD_FAILURE() << "the menu scene is gone";
+            return -2;
+        }
+        int shown = -1;
+        for (size_t i = 0; i < menu().subMenusList.size(); ++i)
+            if (menu().subMenusList[i]->activeSelf()) {
+                EXPECT_EQ(shown, -1) << "more than one popup is shown";
+                shown = static_cast<int>(i);
+            }
+        return shown;
+    }
+    // The full-screen menus shown now.
+    std::vector<MenuNames> shownMenus() {
+        std::vector<MenuNames> out;
+        for (size_t i = 0; i < menu().menusList.size(); ++i)
+            if (menu().menusList[i]->activeSelf()) out.push_back(static_cast<MenuNames>(i));
+        return out;
+    }
+};
+
+inline int popupIndex(SubMenuNames s) { return static_cast<int>(s); }
