@@ -1,6 +1,7 @@
 #include "app/HeadlessRun.h"
 
 #include "app/GameSession.h"
+#include "app/RunSetup.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
 #include "monetisation/PromoCodec.h"
@@ -9,35 +10,14 @@
 #include "platform/SceneManager.h"
 #include "state/ProfileCodec.h"
 
-namespace {
-
-SessionConfig configFrom(const Options& o) {
-    SessionConfig c;
-    c.headless = true;
-    c.dataDir = o.dataDir.empty() ? Options::defaultDataDir() : o.dataDir;
-    c.seed = o.seed;
-    if (o.dt) c.dt = *o.dt;
-    c.sets = o.sets;
-    c.logFile = o.logFile;
-    return c;
-}
-
-}  // namespace
 
 int runHeadless(const Options& o, std::ostream& out, std::ostream& err) {
     // The script is read before anything starts, so a malformed one changes nothing.
     std::optional<ScenarioScript> script;
-    if (!o.script.empty()) {
-        try {
-            script = ScenarioScript::load(o.script);
-        } catch (const ScriptError& e) {
-            err << e.what() << "\n";
-            return 2;
-        }
-    }
+    if (!loadScriptOption(o, script, err)) return 2;
     std::unique_ptr<GameSession> session;
     try {
-        session = std::make_unique<GameSession>(configFrom(o));
+        session = std::make_unique<GameSession>(sessionConfigFor(o, true));
     } catch (const std::exception& e) {
         err << e.what() << "\n";
         return 2;

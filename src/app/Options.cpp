@@ -98,7 +98,7 @@ usage: haulvane [options]
   --scene NAME          first scene (default "UIScene")
   --script FILE         run a scenario script, then exit with its result
   --seed N              seed of the uniform random source (default 0)
-  --dt S                fixed frame step of headless runs (default 1/60)
+  --dt S                fixed frame step of headless and scripted runs (default 1/60)
   --frames N            stop after N frames (headless default without a script: 60)
   --set KEY=VALUE       override one setting (see assets/settings.json)
   --log FILE            also write the log to FILE

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "app/RunSetup.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
 #include "platform/EngineError.h"
@@ -168,21 +169,8 @@ bool WindowedRun::screenshot(const std::string& file, std::string& error, int mu
 int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     // The script is read before anything starts, so a malformed one changes nothing.
     std::optional<ScenarioScript> script;
-    if (!o.script.empty()) {
-        try {
-            script = ScenarioScript::load(o.script);
-        } catch (const ScriptError& e) {
-            err << e.what() << "\n";
-            return 2;
-        }
-    }
-    SessionConfig c;
-    c.headless = false;
-    c.dataDir = o.dataDir.empty() ? Options::defaultDataDir() : o.dataDir;
-    c.seed = o.seed;
-    if (o.dt) c.dt = *o.dt;
-    c.sets = o.sets;
-    c.logFile = o.logFile;
+    if (!loadScriptOption(o, script, err)) return 2;
+    SessionConfig c = sessionConfigFor(o, false);
     std::unique_ptr<GameSession> session;
     std::unique_ptr<WindowedRun> run;
     try {

@@ -1,0 +1,23 @@
+#include "app/RunSetup.h"
+
+SessionConfig sessionConfigFor(const Options& o, bool headless) {
+    SessionConfig c;
+    c.headless = headless;
+    c.dataDir = o.dataDir.empty() ? Options::defaultDataDir() : o.dataDir;
+    c.seed = o.seed;
+    if (o.dt) c.dt = *o.dt;
+    c.sets = o.sets;
+    c.logFile = o.logFile;
+    return c;
+}
+
+bool loadScriptOption(const Options& o, std::optional<ScenarioScript>& script, std::ostream& err) {
+    if (o.script.empty()) return true;
+    try {
+        script = ScenarioScript::load(o.script);
+        return true;
+    } catch (const ScriptError& e) {
+        err << e.what() << "\n";
+        return false;
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+// What headless and windowed runs share before their first frame: the session's settings from
+// the command line, and the scenario script read before anything starts.
+
+#include <optional>
+#include <ostream>
+
+#include "app/GameSession.h"
+#include "app/Options.h"
+#include "app/ScenarioScript.h"
+
+SessionConfig sessionConfigFor(const Options& options, bool headless);
+// Reads --script when given; false (with one line on err) for a malformed or unreadable one.
+bool loadScriptOption(const Options& options, std::optional<ScenarioScript>& script, std::ostream& err);
