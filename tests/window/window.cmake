@@ -18,4 +18,8 @@ if(TARGET hv_window)
     add_test(NAME hv_window_tests COMMAND hv_window_tests)
   endif()
   set_tests_properties(hv_window_tests PROPERTIES TIMEOUT 300)
+  if(HV_SANITIZE)
+    # The X, D-Bus and Mesa libraries keep memory until exit; leak checks stay on for our own tests.
+    set_tests_properties(hv_window_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
 endif()
