@@ -397,6 +397,11 @@ const std::vector<std::pair<std::string, Maker>>& catalogue() {
         {"back", back},
         {"close", [] { return icon(join({line({24, 24}, {76, 76}, 9), line({24, 76}, {76, 24}, 9)})); }},
         {"cart", cart},
+        {"social", [] {
+             // Two people, heads and shoulders: the maker's social page.
+             return icon(join({circle({38, 33}, 13), box({38, 70}, {21, 16}, 12), circle({68, 39}, 10.5f),
+                               box({70, 72}, {16, 13}, 10)}));
+         }},
         {"video", video},
         {"promo_1", [] { return promo(1); }},
         {"promo_2", [] { return promo(2); }},
