@@ -22,11 +22,7 @@ int runHeadless(const Options& o, std::ostream& out, std::ostream& err) {
         err << e.what() << "\n";
         return 2;
     }
-    std::string error;
-    if (!session->loadScene(o.scene, error)) {
-        err << "scene \"" << o.scene << "\" not loaded: " << error << "\n";
-        return 2;
-    }
+    if (!loadFirstScene(*session, o, err)) return 2;
     hv::Engine& e = session->engine();
     int status = 0;
     if (script) {

@@ -21,3 +21,10 @@ bool loadScriptOption(const Options& o, std::optional<ScenarioScript>& script, s
         return false;
     }
 }
+
+bool loadFirstScene(GameSession& session, const Options& o, std::ostream& err) {
+    std::string error;
+    if (session.loadScene(o.scene, error)) return true;
+    err << "scene \"" << o.scene << "\" not loaded: " << error << "\n";
+    return false;
+}

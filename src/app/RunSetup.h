@@ -12,3 +12,5 @@
 SessionConfig sessionConfigFor(const Options& options, bool headless);
 // Reads --script when given; false (with one line on err) for a malformed or unreadable one.
 bool loadScriptOption(const Options& options, std::optional<ScenarioScript>& script, std::ostream& err);
+// Loads --scene; false (with one line on err) when the scene is refused.
+bool loadFirstScene(GameSession& session, const Options& options, std::ostream& err);

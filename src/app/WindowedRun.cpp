@@ -185,11 +185,7 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         err << e.what() << "\n";
         return 2;
     }
-    std::string error;
-    if (!session->loadScene(o.scene, error)) {
-        err << "scene \"" << o.scene << "\" not loaded: " << error << "\n";
-        return 2;
-    }
+    if (!loadFirstScene(*session, o, err)) return 2;
     if (!script) {
         run->play(o.frames);
         return 0;
