@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "app/GameSession.h"
-#include "platform/Behaviour.h"
-#include "platform/Engine.h"
-#include "platform/SceneManager.h"
-#include "platform/Time.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 
 namespace {
 

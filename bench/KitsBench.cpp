@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "app/GameSession.h"
-#include "platform/SceneLoader.h"
-#include "platform/SceneManager.h"
-#include "platform/World.h"
-#include "platform/kits/CarController.h"
-#include "platform/kits/DrivingControls.h"
-#include "platform/kits/OpponentCarController.h"
-#include "platform/kits/TrafficSystem.h"
-#include "platform/kits/WaypointCircuit.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "kits/CarController.h"
+#include "kits/DrivingControls.h"
+#include "kits/OpponentCarController.h"
+#include "kits/TrafficSystem.h"
+#include "kits/WaypointCircuit.h"
 
 namespace {
 

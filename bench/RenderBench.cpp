@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/EngineError.h"
-#include "platform/MeshFactory.h"
-#include "platform/window/Renderer.h"
-#include "platform/window/Window.h"
+#include "engine/services/EngineError.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/window/Renderer.h"
+#include "engine/window/Window.h"
 
 namespace hv {
 namespace {

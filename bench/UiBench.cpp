@@ -11,16 +11,16 @@
 #include <memory>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/EngineError.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/Toggle.h"
-#include "platform/window/UiCollector.h"
-#include "platform/window/UiRenderer.h"
-#include "platform/window/Window.h"
+#include "engine/core/Engine.h"
+#include "engine/services/EngineError.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/window/UiCollector.h"
+#include "engine/window/UiRenderer.h"
+#include "engine/window/Window.h"
 
 namespace hv {
 namespace {

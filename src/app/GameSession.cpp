@@ -1,15 +1,27 @@
 #include "app/GameSession.h"
 
 #include <cstdlib>
+#include <filesystem>
 
-#include "platform/DataFile.h"
-#include "platform/EngineError.h"
-#include "platform/SceneManager.h"
+#include "engine/services/DataFile.h"
+#include "engine/services/EngineError.h"
+#include "engine/core/SceneManager.h"
 #include "state/MConstants.h"
+
+namespace fs = std::filesystem;
 
 std::string GameSession::defaultAssetsDir() {
     if (const char* a = std::getenv("HAULVANE_ASSETS"); a && *a) return a;
-    return std::string(HV_SOURCE_DIR) + "/assets";
+    // Beside the executable in a build tree, under share/ in an installed tree.
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (const fs::path& dir : {exe.parent_path() / "assets",
+                                    exe.parent_path().parent_path() / "share" / "haulvane" / "assets"})
+            if (fs::is_regular_file(dir / "settings.json", ec)) return dir.string();
+    }
+    throw hv::EngineError("the game's assets were not found beside " + (ec ? std::string("the executable") : exe.string()) +
+                          " nor in ../share/haulvane/assets: set HAULVANE_ASSETS to the assets folder");
 }
 
 GameSession::GameSession(const SessionConfig& config) : config_(config) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/ui/UiEvents.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/UiEvents.h"
 
 struct SessionConfig {
     bool headless = true;

@@ -5,9 +5,9 @@
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
 #include "monetisation/PromoCodec.h"
-#include "platform/DataFile.h"
-#include "platform/EngineError.h"
-#include "platform/SceneManager.h"
+#include "engine/services/DataFile.h"
+#include "engine/services/EngineError.h"
+#include "engine/core/SceneManager.h"
 #include "state/ProfileCodec.h"
 
 

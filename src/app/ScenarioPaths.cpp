@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Toggle.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/GameObject.h"
-#include "platform/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 // The object PATH names in the loaded scenes, or null with the reason in why.
 hv::GameObject* resolveScenarioPath(const hv::World& world, const std::string& path, std::string& why);

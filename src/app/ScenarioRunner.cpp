@@ -5,13 +5,13 @@
 
 #include "app/ScenarioPaths.h"
 #include "app/ScenarioValues.h"
-#include "platform/SceneManager.h"
-#include "platform/ads/AdServices.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiEvents.h"
-#include "platform/ui/UiLayout.h"
+#include "engine/core/SceneManager.h"
+#include "engine/services/ads/AdServices.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiEvents.h"
+#include "engine/ui/UiLayout.h"
 
 namespace {
 
@@ -328,7 +328,7 @@ bool ScenarioRunner::step(const ScriptCommand& c, std::string& failure) {
                 failure = "ads next " + c.arg + ": expected finished, skipped, failed or unfilled";
                 return false;
             }
-            e.ads().forceNext(*outcome);
+            hv::AdServices::of(e).forceNext(*outcome);
             return true;
         }
         case K::Screenshot: {

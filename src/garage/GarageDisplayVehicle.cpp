@@ -1,8 +1,8 @@
 #include "garage/GarageDisplayVehicle.h"
 
-#include "platform/GameObject.h"
-#include "platform/kits/CarController.h"
-#include "platform/physics/Rigidbody.h"
+#include "engine/core/GameObject.h"
+#include "kits/CarController.h"
+#include "engine/physics/Rigidbody.h"
 
 HV_REGISTER(GarageDisplayVehicle, hv::Behaviour) {}
 

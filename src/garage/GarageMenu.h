@@ -4,9 +4,9 @@
 // play, buy, upgrade and back to the menu controller (MainMenuManager::Instance), which tests
 // the balance before it opens a purchase popup.
 
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
-#include "platform/Handle.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 class GarageMenu : public hv::Behaviour {
     HV_TYPE(GarageMenu)

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/GameObject.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Time.h"
-#include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/services/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 
 HV_REGISTER(OrbitCameraMenu, hv::Behaviour) {
     t.field("target", &OrbitCameraMenu::target)

@@ -3,9 +3,9 @@
 // out over time; the wheel changes the distance within limits; it can spin by itself ("r"
 // toggles the spin, left Shift spins fast while held).
 
-#include "platform/Behaviour.h"
-#include "platform/Handle.h"
-#include "platform/Transform.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
 
 class OrbitCameraMenu : public hv::Behaviour {
     HV_TYPE(OrbitCameraMenu)

@@ -1,7 +1,7 @@
 #include "garage/VehicleArrivalAnimation.h"
 
-#include "platform/GameObject.h"
-#include "platform/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 HV_REGISTER(VehicleArrivalAnimation, hv::Behaviour) {
     t.field("endPosition", &VehicleArrivalAnimation::endPosition)

@@ -3,8 +3,8 @@
 // rolls in from `startOffset` (relative to `endPosition`) and stops on `endPosition`. Starts
 // switched off; the garage switches it on when the vehicle arrives.
 
-#include "platform/Behaviour.h"
-#include "platform/Math.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
 
 class VehicleArrivalAnimation : public hv::Behaviour {
     HV_TYPE(VehicleArrivalAnimation)

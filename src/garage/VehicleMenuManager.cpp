@@ -6,7 +6,7 @@
 #include "menus/MainMenuManager.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/AnalyticsScript.h"
-#include "platform/Time.h"
+#include "engine/core/Time.h"
 #include "state/PlayerDataController.h"
 
 HV_REGISTER(VehicleMenuManager, hv::Behaviour) {

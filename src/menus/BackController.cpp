@@ -1,8 +1,8 @@
 #include "menus/BackController.h"
 
 #include "monetisation/AdsManager.h"
-#include "platform/Input.h"
-#include "platform/SceneManager.h"
+#include "engine/core/Input.h"
+#include "engine/core/SceneManager.h"
 
 HV_REGISTER(BackController, hv::Behaviour) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 // Gameplay screens: the back key hides the banner and returns to the menu scene.
 
-#include "platform/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 class BackController : public hv::Behaviour {
     HV_TYPE(BackController)

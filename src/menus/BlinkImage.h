@@ -1,8 +1,8 @@
 #pragma once
 // Blinks an image: 0.3 s shown, 0.3 s hidden, while its object is active.
 
-#include "platform/Behaviour.h"
-#include "platform/ui/Image.h"
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Image.h"
 
 class BlinkImage : public hv::Behaviour {
     HV_TYPE(BlinkImage)

@@ -1,8 +1,8 @@
 #pragma once
 // Blinks a text label: 0.3 s shown, 0.3 s hidden, while its object is active.
 
-#include "platform/Behaviour.h"
-#include "platform/ui/Text.h"
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Text.h"
 
 class BlinkText : public hv::Behaviour {
     HV_TYPE(BlinkText)

@@ -3,7 +3,7 @@
 #include "garage/VehicleMenuManager.h"
 #include "garage/VehicleMenuManagerOffRoad.h"
 #include "menus/MenuProfile.h"
-#include "platform/Engine.h"
+#include "engine/core/Engine.h"
 
 HV_REGISTER(CarUnlockPopupMenu, hv::Behaviour) {
     t.field("requiredCoins", &CarUnlockPopupMenu::requiredCoins)

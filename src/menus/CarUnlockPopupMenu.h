@@ -1,8 +1,8 @@
 #pragma once
 // The vehicle purchase and upgrade popups' price label.
 
-#include "platform/Behaviour.h"
-#include "platform/ui/Text.h"
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Text.h"
 
 struct PlayerDataSerializeable;
 

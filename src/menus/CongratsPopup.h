@@ -1,8 +1,8 @@
 #pragma once
 // The reward popup after a finished rewarded video: collecting pays Reward gold.
 
-#include "platform/Behaviour.h"
-#include "platform/ui/Text.h"
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Text.h"
 
 struct PlayerDataSerializeable;
 

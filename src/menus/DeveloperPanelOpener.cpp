@@ -1,6 +1,6 @@
 #include "menus/DeveloperPanelOpener.h"
 
-#include "platform/Input.h"
+#include "engine/core/Input.h"
 
 HV_REGISTER(DeveloperPanelOpener, hv::Behaviour) {
     t.field("panel", &DeveloperPanelOpener::panel)

@@ -2,8 +2,8 @@
 // Opens and closes the hidden developer panel with Ctrl+Shift+D. Opening it also switches on the
 // developer keys, which stay on for the rest of the run.
 
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 
 class DeveloperPanelOpener : public hv::Behaviour {
     HV_TYPE(DeveloperPanelOpener)

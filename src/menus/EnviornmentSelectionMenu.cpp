@@ -3,8 +3,8 @@
 #include "menus/MainMenuManager.h"
 #include "menus/MenuProfile.h"
 #include "menus/OutOfCashMenu.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
+#include "engine/services/Log.h"
+#include "engine/core/SceneManager.h"
 #include "state/MConstants.h"
 
 HV_REGISTER(EnviornmentSelectionMenu, hv::Behaviour) {

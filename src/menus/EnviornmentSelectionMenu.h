@@ -1,8 +1,8 @@
 #pragma once
 // The environment buttons: choose an unlocked environment, or buy a locked one with gold.
 
-#include "platform/Behaviour.h"
-#include "platform/Handle.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
 
 class MainMenuManager;
 

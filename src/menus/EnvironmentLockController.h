@@ -1,9 +1,9 @@
 #pragma once
 // One environment button's lock overlay and price.
 
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
-#include "platform/ui/Text.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
 
 class EnvironmentLockController : public hv::Behaviour {
     HV_TYPE(EnvironmentLockController)

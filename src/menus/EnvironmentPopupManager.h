@@ -1,8 +1,8 @@
 #pragma once
 // The environment purchase popup: shows the current environment's price.
 
-#include "platform/Behaviour.h"
-#include "platform/ui/Text.h"
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Text.h"
 
 struct PlayerDataSerializeable;
 

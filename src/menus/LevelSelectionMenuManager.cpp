@@ -4,8 +4,8 @@
 #include "menus/MainMenuManager.h"
 #include "menus/MenuProfile.h"
 #include "monetisation/AdsManager.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
+#include "engine/services/Log.h"
+#include "engine/core/SceneManager.h"
 #include "state/MConstants.h"
 
 HV_REGISTER(LevelSelectionMenuManager, hv::Behaviour) {

@@ -1,10 +1,10 @@
 #pragma once
 // One level button: its number, its environment, and the selected / video / lock markers.
 
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 struct PlayerDataSerializeable;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Marks the loading popup; it has no behaviour of its own.
 
-#include "platform/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 class Loading : public hv::Behaviour {
     HV_TYPE(Loading)

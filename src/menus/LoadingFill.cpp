@@ -1,6 +1,6 @@
 #include "menus/LoadingFill.h"
 
-#include "platform/Time.h"
+#include "engine/core/Time.h"
 
 HV_REGISTER(LoadingFill, hv::Behaviour) { t.field("fillSprite", &LoadingFill::fillSprite); }
 

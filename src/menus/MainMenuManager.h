@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "menus/MenuNames.h"
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 struct PromoDataSerializeableScript;
 

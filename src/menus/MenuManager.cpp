@@ -1,8 +1,8 @@
 #include "menus/MenuManager.h"
 
-#include "platform/Application.h"
-#include "platform/Input.h"
-#include "platform/SceneManager.h"
+#include "engine/services/Application.h"
+#include "engine/core/Input.h"
+#include "engine/core/SceneManager.h"
 
 HV_REGISTER(MenuManager, hv::Behaviour) {
     t.op("playCarScene", &MenuManager::playCarScene).op("playBikeScene", &MenuManager::playBikeScene);

@@ -1,7 +1,7 @@
 #pragma once
 // Test launcher: loads the car and bike test tracks; the back key ends the application.
 
-#include "platform/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 class MenuManager : public hv::Behaviour {
     HV_TYPE(MenuManager)

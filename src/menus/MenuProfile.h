@@ -5,8 +5,8 @@
 #include <string>
 
 #include "monetisation/AnalyticsScript.h"
-#include "platform/GameObject.h"
-#include "platform/ui/Text.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
 #include "state/PlayerDataController.h"
 
 namespace menus {

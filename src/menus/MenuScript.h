@@ -1,8 +1,8 @@
 #pragma once
 // A plain panel switcher for test screens: start screen and garage, settings, unlock and modes.
 
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 
 class MenuScript : public hv::Behaviour {
     HV_TYPE(MenuScript)

@@ -3,7 +3,7 @@
 #include "menus/MainMenuManager.h"
 #include "menus/MenuProfile.h"
 #include "monetisation/AdsManager.h"
-#include "platform/SceneManager.h"
+#include "engine/core/SceneManager.h"
 #include "state/MConstants.h"
 
 HV_REGISTER(ModeSelectionMenu, hv::Behaviour) {

@@ -1,8 +1,8 @@
 #pragma once
 // The mode menu: free drive (locked until more than five levels are unlocked) or level play.
 
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 
 class ModeSelectionMenu : public hv::Behaviour {
     HV_TYPE(ModeSelectionMenu)

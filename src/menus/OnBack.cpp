@@ -1,8 +1,8 @@
 #include "menus/OnBack.h"
 
 #include "menus/MenuProfile.h"
-#include "platform/Application.h"
-#include "platform/Input.h"
+#include "engine/services/Application.h"
+#include "engine/core/Input.h"
 
 HV_REGISTER(OnBack, hv::Behaviour) { t.field("back", &OnBack::back); }
 

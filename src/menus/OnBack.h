@@ -1,8 +1,8 @@
 #pragma once
 // Hides `back` when enabled; the back key ends the application.
 
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 
 class OnBack : public hv::Behaviour {
     HV_TYPE(OnBack)

@@ -2,8 +2,8 @@
 // The not-enough-money popup: how much is missing and how much the player has, for a vehicle or
 // an environment (gold) or a vehicle upgrade (cash).
 
-#include "platform/Behaviour.h"
-#include "platform/ui/Text.h"
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Text.h"
 
 struct PlayerDataSerializeable;
 

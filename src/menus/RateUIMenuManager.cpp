@@ -1,7 +1,7 @@
 #include "menus/RateUIMenuManager.h"
 
 #include "menus/MenuProfile.h"
-#include "platform/Application.h"
+#include "engine/services/Application.h"
 #include "state/MConstants.h"
 
 HV_REGISTER(RateUIMenuManager, hv::Behaviour) {

@@ -1,8 +1,8 @@
 #pragma once
 // A two-step rating panel: "do you enjoy the game?", then "rate us".
 
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 
 class RateUIMenuManager : public hv::Behaviour {
     HV_TYPE(RateUIMenuManager)

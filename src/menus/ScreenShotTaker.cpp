@@ -1,9 +1,9 @@
 #include "menus/ScreenShotTaker.h"
 
-#include "platform/Application.h"
-#include "platform/Input.h"
-#include "platform/Screenshots.h"
-#include "platform/Time.h"
+#include "engine/services/Application.h"
+#include "engine/core/Input.h"
+#include "engine/services/Screenshots.h"
+#include "engine/core/Time.h"
 
 HV_REGISTER(ScreenShotTaker, hv::Behaviour) {}
 

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "platform/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 class ScreenShotTaker : public hv::Behaviour {
     HV_TYPE(ScreenShotTaker)

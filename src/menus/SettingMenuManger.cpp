@@ -1,10 +1,10 @@
 #include "menus/SettingMenuManger.h"
 
 #include "menus/MenuProfile.h"
-#include "platform/QualitySettings.h"
-#include "platform/Time.h"
-#include "platform/kits/VehicleSettings.h"
-#include "platform/ui/Button.h"
+#include "engine/services/QualitySettings.h"
+#include "engine/core/Time.h"
+#include "kits/VehicleSettings.h"
+#include "engine/ui/Button.h"
 #include "state/MConstants.h"
 
 HV_REGISTER(SettingMenuManger, hv::Behaviour) {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Toggle.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
 
 class SettingMenuManger : public hv::Behaviour {
     HV_TYPE(SettingMenuManger)

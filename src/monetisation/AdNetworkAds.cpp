@@ -1,13 +1,13 @@
 #include "monetisation/AdNetworkAds.h"
 
 #include "monetisation/AdsManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Settings.h"
-#include "platform/ads/AdRequestBuilder.h"
-#include "platform/ads/BannerView.h"
-#include "platform/ads/InterstitialAd.h"
-#include "platform/ads/RewardBasedVideoAd.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Log.h"
+#include "engine/services/Settings.h"
+#include "engine/services/ads/AdRequestBuilder.h"
+#include "engine/services/ads/BannerView.h"
+#include "engine/services/ads/InterstitialAd.h"
+#include "engine/services/ads/RewardBasedVideoAd.h"
 
 HV_REGISTER(AdNetworkAds, hv::Behaviour) {
     t.field("androidBanner", &AdNetworkAds::androidBanner)

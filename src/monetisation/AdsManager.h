@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Handle.h"
-#include "platform/ads/ShowResult.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
+#include "engine/services/ads/ShowResult.h"
 
 class AdsManager : public hv::Behaviour {
     HV_TYPE(AdsManager)

@@ -1,6 +1,6 @@
 #include "monetisation/AnalyticsScript.h"
 
-#include "platform/Engine.h"
+#include "engine/core/Engine.h"
 
 HV_REGISTER(AnalyticsScript, hv::Behaviour) {}
 

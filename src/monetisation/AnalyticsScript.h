@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/Handle.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
 
 // Parameters keep the order in which they were added.
 using AnalyticsDictionary = std::vector<std::pair<std::string, std::string>>;

@@ -2,9 +2,9 @@
 
 #include "monetisation/AnalyticsScript.h"
 #include "monetisation/PromoDataController.h"
-#include "platform/Application.h"
-#include "platform/GameObject.h"
-#include "platform/Random.h"
+#include "engine/services/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/services/Random.h"
 
 HV_REGISTER(PromoClickController, hv::Behaviour) {
     t.field("promoSpriteList", &PromoClickController::promoSpriteList)

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Behaviour.h"
-#include "platform/ui/Image.h"
+#include "engine/core/Behaviour.h"
+#include "engine/ui/Image.h"
 
 struct PromoDataSerializeableScript;
 

@@ -1,6 +1,6 @@
 #include "monetisation/PromoCodec.h"
 
-#include "state/NrbfSchema.h"
+#include "formats/nrbf/NrbfSchema.h"
 
 namespace hv::nrbf {
 

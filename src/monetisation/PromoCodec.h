@@ -3,7 +3,7 @@
 // JSON view.
 
 #include "monetisation/PromoDataSrialized.h"
-#include "state/NrbfLibraries.h"
+#include "state/GameLibrary.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +16,7 @@ namespace hv {
 // Throws nrbf::NrbfError (naming the offset and record) for a damaged or foreign file.
 PromoDataSrialized decodePromo(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> encodePromo(const PromoDataSrialized& promo,
-                                      const nrbf::Libraries& libraries = {});
+                                      const nrbf::Libraries& libraries = gameLibraries());
 nlohmann::ordered_json promoToJson(const PromoDataSrialized& promo);
 
 }  // namespace hv

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "monetisation/PromoDataScript.h"
-#include "platform/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 class PromoData : public hv::Behaviour {
     HV_TYPE(PromoData)

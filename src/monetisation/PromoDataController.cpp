@@ -2,9 +2,9 @@
 
 #include "monetisation/PromoCodec.h"
 #include "monetisation/PromoData.h"
-#include "platform/Application.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "engine/services/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Log.h"
 #include "state/StoredFile.h"
 
 HV_REGISTER(PromoDataController, hv::Behaviour) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "monetisation/PromoDataSrialized.h"
-#include "platform/Behaviour.h"
-#include "platform/GameObject.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 
 class PromoDataController : public hv::Behaviour {
     HV_TYPE(PromoDataController)

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 class PromoDataScript : public hv::Behaviour {
     HV_TYPE(PromoDataScript)

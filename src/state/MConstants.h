@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/Behaviour.h"
-#include "platform/Settings.h"
+#include "engine/core/Behaviour.h"
+#include "engine/services/Settings.h"
 
 class MConstants : public hv::Behaviour {
     HV_TYPE(MConstants)

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/Behaviour.h"
+#include "engine/core/Behaviour.h"
 #include "state/DataContainerCar.h"
 #include "state/PlayerEnvironmentDefaultData.h"
 

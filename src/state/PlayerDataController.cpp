@@ -1,8 +1,8 @@
 #include "state/PlayerDataController.h"
 
-#include "platform/Application.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "engine/services/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Log.h"
 #include "state/PlayerData.h"
 #include "state/ProfileCodec.h"
 #include "state/StoredFile.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Scene-side defaults of one environment, read only when the first profile is built.
 
-#include "platform/Behaviour.h"
+#include "engine/core/Behaviour.h"
 
 class PlayerEnvironmentDefaultData : public hv::Behaviour {
     HV_TYPE(PlayerEnvironmentDefaultData)

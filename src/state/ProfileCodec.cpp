@@ -1,6 +1,6 @@
 #include "state/ProfileCodec.h"
 
-#include "state/NrbfSchema.h"
+#include "formats/nrbf/NrbfSchema.h"
 
 namespace hv::nrbf {
 

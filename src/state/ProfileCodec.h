@@ -1,7 +1,7 @@
 #pragma once
 // The player profile (GameState.Gd) in the .NET binary serialization format, and its JSON view.
 
-#include "state/NrbfLibraries.h"
+#include "state/GameLibrary.h"
 #include "state/PlayerDataSerializeable.h"
 
 #include <nlohmann/json.hpp>
@@ -15,7 +15,7 @@ namespace hv {
 // Throws nrbf::NrbfError (naming the offset and record) for a damaged or foreign file.
 PlayerDataSerializeable decodeProfile(std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> encodeProfile(const PlayerDataSerializeable& profile,
-                                        const nrbf::Libraries& libraries = {});
+                                        const nrbf::Libraries& libraries = gameLibraries());
 nlohmann::ordered_json profileToJson(const PlayerDataSerializeable& profile);
 
 }  // namespace hv

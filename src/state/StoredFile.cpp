@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "platform/DataFile.h"
-#include "platform/Log.h"
+#include "engine/services/DataFile.h"
+#include "engine/services/Log.h"
 
 namespace StoredFile {
 

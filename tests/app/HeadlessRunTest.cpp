@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sys/wait.h>
 
-#include "platform/DataFile.h"
+#include "engine/services/DataFile.h"
 #include "support/TestGame.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "garage/VehicleMenuManager.h"
 #include "garage/VehicleMenuManagerOffRoad.h"
-#include "platform/DataFile.h"
+#include "engine/services/DataFile.h"
 #include "state/PlayerDataController.h"
 #include "state/ProfileCodec.h"
 #include "support/TestGame.h"

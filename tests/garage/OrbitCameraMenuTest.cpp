@@ -1,7 +1,7 @@
 #include "garage/GarageRun.h"
 
 #include "garage/OrbitCameraMenu.h"
-#include "platform/physics/Rigidbody.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "garage/VehicleArrivalAnimation.h"
 #include "monetisation/AdsManager.h"
-#include "platform/kits/CarController.h"
-#include "platform/physics/Rigidbody.h"
+#include "kits/CarController.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace {
 

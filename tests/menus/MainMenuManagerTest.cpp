@@ -2,7 +2,7 @@
 
 #include "menus/MenuRun.h"
 #include "monetisation/PromoDataController.h"
-#include "platform/QualitySettings.h"
+#include "engine/services/QualitySettings.h"
 #include "state/MConstants.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "menus/MenuRun.h"
-#include "platform/QualitySettings.h"
-#include "platform/Time.h"
-#include "platform/ui/Toggle.h"
+#include "engine/services/QualitySettings.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Toggle.h"
 #include "state/MConstants.h"
 
 namespace {

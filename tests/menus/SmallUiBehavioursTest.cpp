@@ -7,7 +7,7 @@
 #include "menus/MenuScript.h"
 #include "menus/RateUIMenuManager.h"
 #include "menus/ScreenShotTaker.h"
-#include "platform/Time.h"
+#include "engine/core/Time.h"
 #include "state/MConstants.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "AdsTestGame.h"
-#include "platform/ads/BannerView.h"
+#include "engine/services/ads/BannerView.h"
 
 using adtest::AdRun;
 using adtest::AdsTest;

@@ -1,9 +1,9 @@
 #include <thread>
 
 #include "AdsTestGame.h"
-#include "platform/ads/AdCanvas.h"
-#include "platform/SceneManager.h"
-#include "platform/ads/BannerView.h"
+#include "engine/services/ads/AdCanvas.h"
+#include "engine/core/SceneManager.h"
+#include "engine/services/ads/BannerView.h"
 
 using adtest::AdsTest;
 using adtest::MenuRun;

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "monetisation/AnalyticsScript.h"
-#include "platform/SceneManager.h"
+#include "engine/core/SceneManager.h"
 #include "support/TestGame.h"
 
 TEST(AnalyticsScript, SendsNameAndParametersInOrderToTheJsonLinesFile) {

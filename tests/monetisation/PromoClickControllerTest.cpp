@@ -5,8 +5,8 @@
 #include "monetisation/PromoClickController.h"
 #include "monetisation/PromoCodec.h"
 #include "monetisation/PromoDataController.h"
-#include "platform/DataFile.h"
-#include "platform/Random.h"
+#include "engine/services/DataFile.h"
+#include "engine/services/Random.h"
 #include "support/TestGame.h"
 
 namespace {

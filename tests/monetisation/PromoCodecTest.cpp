@@ -21,7 +21,7 @@ TEST(PromoCodec, GoldenFileDecodesToItsJsonAndReencodesByteForByte) {
     std::string json = readData("promo-three.json");
     while (!json.empty() && std::isspace(static_cast<unsigned char>(json.back()))) json.pop_back();
     EXPECT_EQ(hv::promoToJson(promo).dump(), json);
-    const hv::nrbf::Libraries golden{hv::nrbf::kGameLibrary,
+    const hv::nrbf::Libraries golden{hv::kGameLibrary,
                                      "peer, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"};
     EXPECT_EQ(hv::encodePromo(promo, golden), bytes);
 }

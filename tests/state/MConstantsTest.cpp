@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Settings.h"
+#include "engine/services/Settings.h"
 #include "state/MConstants.h"
 
 TEST(MConstants, EnvironmentNumbersMapToScenes) {

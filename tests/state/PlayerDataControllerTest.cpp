@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/DataFile.h"
-#include "platform/SceneManager.h"
+#include "engine/services/DataFile.h"
+#include "engine/core/SceneManager.h"
 #include "state/PlayerData.h"
 #include "state/PlayerDataController.h"
 #include "state/ProfileCodec.h"

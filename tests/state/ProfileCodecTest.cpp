@@ -1,4 +1,4 @@
-#include "state/NrbfReader.h"
+#include "formats/nrbf/NrbfReader.h"
 #include "state/ProfileCodec.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ std::vector<std::uint8_t> readBytes(const std::string& name) {
 
 // The golden file names the element types' own assembly inside the generic list type.
 const hv::nrbf::Libraries kGoldenLibraries{
-    hv::nrbf::kGameLibrary, "peer, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"};
+    hv::kGameLibrary, "peer, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"};
 
 TEST(ProfileCodec, GoldenFileDecodesToItsJsonAndReencodesByteForByte) {
     const auto bytes = readBytes("profile-first-run.Gd");

@@ -1,0 +1,60 @@
+#pragma once
+// A component with an enabled flag that the engine calls at fixed moments (see World and Engine
+// for the order). Game components derive from Behaviour and override what they need.
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace hv {
+
+class Collider;
+struct Collision;
+
+class Behaviour : public Component {
+    HV_TYPE(Behaviour)
+public:
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const { return live_; }
+
+    // Lifecycle moments.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // Contact messages (delivered whether or not the behaviour is enabled).
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+    virtual void OnCollisionEnter(Collision&) {}
+    virtual void OnCollisionStay(Collision&) {}
+    virtual void OnCollisionExit(Collision&) {}
+
+    // Runs this behaviour's registered operation `op` after `seconds` of game time. Throws
+    // EngineError when `op` is not a registered operation without argument.
+    void Invoke(const std::string& op, float seconds);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& op);
+    bool IsInvoking(const std::string& op) const;
+
+    // Starts a routine: it runs at once up to its first wait.
+    RoutineId StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineId id);
+    void StopAllCoroutines();
+
+private:
+    friend class World;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // last notified enabled-and-active state
+};
+
+}  // namespace hv

@@ -1,0 +1,97 @@
+#pragma once
+// Input for one frame: keys that went down, went up or are held (the device's back key is
+// Escape), touches, the pointer, axes and the accelerometer. Keyboard, mouse, touch, controller
+// and scenario scripts all feed this one model; what they feed shows from the next frame on.
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace hv {
+
+enum class KeyCode {
+    None, Escape, Space, Return, Backspace, Tab, LeftShift, RightShift, LeftControl, RightControl,
+    UpArrow, DownArrow, LeftArrow, RightArrow,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+};
+
+KeyCode keyFromName(const std::string& name);  // "escape", "p", "shift", "f3", ...; None if unknown
+std::string keyName(KeyCode k);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position;       // screen pixels, origin top left
+    Vec2 deltaPosition;  // since the previous frame
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    // Fed by the backends and scripts.
+    void keyDown(KeyCode k);
+    void keyUp(KeyCode k);
+    void pointerMove(Vec2 screen);
+    void pointerButton(int button, bool down);
+    void touch(const Touch& t);
+    void scroll(float v);
+    void setAxis(const std::string& name, float v) { pendingAxes_[name] = v; }
+    void setAcceleration(Vec3 a) { acceleration_ = a; }
+    void setScreenSize(Vec2 size) { screen_ = size; }
+
+    // Moves what was fed since the last frame into this frame.
+    void beginFrame();
+
+    bool keyDownNow(KeyCode k) const { return down_.count(k) > 0; }
+    bool keyHeld(KeyCode k) const { return held_.count(k) > 0; }
+    bool keyUpNow(KeyCode k) const { return up_.count(k) > 0; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    Vec2 pointer() const { return pointer_; }
+    bool buttonDownNow(int b) const { return b >= 0 && b < 3 && buttonDown_[b]; }
+    bool buttonHeld(int b) const { return b >= 0 && b < 3 && buttonHeld_[b]; }
+    bool buttonUpNow(int b) const { return b >= 0 && b < 3 && buttonUp_[b]; }
+    float axis(const std::string& name) const;
+    Vec3 acceleration() const { return acceleration_; }
+    Vec2 screenSize() const { return screen_; }
+
+    // What game code calls.
+    static bool GetKeyDown(KeyCode k);
+    static bool GetKey(KeyCode k);
+    static bool GetKeyUp(KeyCode k);
+    static int touchCount();
+    static Touch GetTouch(int index);
+    static Vec2 mousePosition();
+    static bool GetMouseButton(int b);
+    static bool GetMouseButtonDown(int b);
+    static bool GetMouseButtonUp(int b);
+    static float GetAxis(const std::string& name);
+    static Vec3 Acceleration();
+
+private:
+    struct KeyEvent {
+        KeyCode key;
+        bool down;
+    };
+    std::vector<KeyEvent> pendingKeys_;
+    std::vector<Touch> pendingTouches_;
+    std::vector<std::pair<int, bool>> pendingButtons_;
+    float pendingScroll_ = 0;
+    std::map<std::string, float> pendingAxes_;
+
+    std::set<KeyCode> down_, held_, up_;
+    std::vector<Touch> touches_;
+    Vec2 pointer_;
+    Vec2 pendingPointer_;
+    bool buttonDown_[3] = {}, buttonHeld_[3] = {}, buttonUp_[3] = {};
+    std::map<std::string, float> axes_;
+    Vec3 acceleration_{0, -1, 0};
+    Vec2 screen_{1280, 720};
+};
+
+}  // namespace hv

@@ -1,0 +1,13 @@
+#include "engine/core/Object.h"
+
+namespace hv {
+
+namespace {
+std::uint64_t g_nextId = 1;
+}
+
+Object::Object() : life_(std::make_shared<LifeBlock>()), id_(g_nextId++) { life_->object = this; }
+
+Object::~Object() { life_->object = nullptr; }
+
+}  // namespace hv

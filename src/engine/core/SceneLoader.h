@@ -1,0 +1,52 @@
+#pragma once
+// Reads scene and template files (JSON) into object trees that belong to no world yet.
+//
+//   {"objects": [
+//     {"name": "Canvas", "layer": 5, "components": [{"type": "Canvas"}],
+//      "children": [{"name": "Play", "components": [{"type": "Button", "onClick": [...]}]}]},
+//     {"template": "Truck", "name": "Truck", "position": [0, 1, 0], "rotation": [0, 90, 0]}
+//   ]}
+//
+// A template file holds one object: {"object": {...}}. Anything wrong is refused with one message
+// naming the file, the object path and the field; nothing half-built is returned.
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+
+namespace hv {
+
+class TemplateLibrary {
+public:
+    explicit TemplateLibrary(std::string folder) : folder_(std::move(folder)) {}
+    ~TemplateLibrary();
+    // The template's object tree (an asset outside every scene), loaded on first use.
+    GameObject& get(const std::string& name, const std::string& where);
+    bool has(const std::string& name) const;
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    std::map<std::string, std::unique_ptr<GameObject>> loaded_;
+    std::set<std::string> loading_;
+};
+
+class SceneLoader {
+public:
+    explicit SceneLoader(TemplateLibrary& templates) : templates_(templates) {}
+    std::vector<std::unique_ptr<GameObject>> loadScene(const std::string& path);
+    std::unique_ptr<GameObject> loadTemplate(const std::string& path);
+    // From text already read (tests); `file` names it in messages.
+    std::vector<std::unique_ptr<GameObject>> loadSceneText(const std::string& text, const std::string& file);
+
+private:
+    TemplateLibrary& templates_;
+};
+
+}  // namespace hv

@@ -1,0 +1,346 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <exception>
+#include <unordered_set>
+
+#include "engine/core/Engine.h"
+#include "engine/services/Log.h"
+#include "engine/core/Scheduler.h"
+
+namespace hv {
+
+namespace {
+
+// A callback that throws is logged and the frame goes on, like any other engine callback.
+template <class F>
+void guarded(Behaviour& b, const char* moment, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(b.type().name + "." + moment + " on " + b.gameObject().path() + ": " + e.what());
+    }
+}
+
+}  // namespace
+
+World::World() = default;
+
+World::~World() { destroyAll(); }
+
+World* World::current() {
+    Engine* e = Engine::tryCurrent();
+    return e ? &e->world() : nullptr;
+}
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+    auto go = std::make_unique<GameObject>(std::move(name));
+    GameObject* raw = go.get();
+    raw->parent_ = parent;
+    if (parent) parent->children_.push_back(std::move(go));
+    else roots_.push_back(std::move(go));
+    enterWorld(*raw);
+    updateActivation(*raw, parent ? parent->activeInHierarchy_ : true);
+    return raw;
+}
+
+void World::enterWorld(GameObject& go) {
+    go.world_ = this;
+    for (const auto& c : go.components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+    for (const auto& ch : go.children_) enterWorld(*ch);
+}
+
+void World::adoptRoots(std::vector<std::unique_ptr<GameObject>> roots) {
+    std::vector<GameObject*> added;
+    for (auto& r : roots) {
+        r->parent_ = nullptr;
+        enterWorld(*r);
+        added.push_back(r.get());
+        roots_.push_back(std::move(r));
+    }
+    for (GameObject* g : added) updateActivation(*g, true);
+}
+
+void World::componentAdded(GameObject& go, Component& c) {
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b) return;
+    behaviours_.push_back(b);
+    if (go.activeInHierarchy_) {
+        b->awoken_ = true;
+        guarded(*b, "Awake", [&] { b->Awake(); });
+        if (b->enabled_ && go.activeInHierarchy_ && !b->live_) {
+            b->live_ = true;
+            guarded(*b, "OnEnable", [&] { b->OnEnable(); });
+        }
+    }
+}
+
+void World::refreshActivation(GameObject& go) {
+    updateActivation(go, go.parent_ ? go.parent_->activeInHierarchy_ : true);
+}
+
+void World::updateActivation(GameObject& go, bool parentActive) {
+    bool now = go.activeSelf_ && parentActive;
+    if (now != go.activeInHierarchy_) {
+        go.activeInHierarchy_ = now;
+        if (now) {
+            for (size_t i = 0; i < go.components_.size() && go.activeInHierarchy_; ++i) {
+                auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
+                if (!b) continue;
+                if (!b->awoken_) {
+                    b->awoken_ = true;
+                    guarded(*b, "Awake", [&] { b->Awake(); });
+                }
+                if (b->enabled_ && go.activeInHierarchy_ && !b->live_) {
+                    b->live_ = true;
+                    guarded(*b, "OnEnable", [&] { b->OnEnable(); });
+                }
+            }
+        } else {
+            for (size_t i = 0; i < go.components_.size(); ++i) {
+                auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
+                if (!b) continue;
+                if (scheduler_) scheduler_->stopRoutines(*b);
+                if (b->live_) {
+                    b->live_ = false;
+                    guarded(*b, "OnDisable", [&] { b->OnDisable(); });
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < go.children_.size(); ++i) updateActivation(*go.children_[i], go.activeInHierarchy_);
+}
+
+void World::refreshEnabled(Behaviour& b) {
+    // Not woken yet: its object is being activated, and that pass runs its awake, then its enable.
+    if (!b.awoken_) return;
+    bool want = b.enabled_ && b.gameObject().activeInHierarchy_;
+    if (want == b.live_) return;
+    b.live_ = want;
+    if (want) guarded(b, "OnEnable", [&] { b.OnEnable(); });
+    else guarded(b, "OnDisable", [&] { b.OnDisable(); });
+}
+
+GameObject* World::Instantiate(const GameObject& original) {
+    return Instantiate(original, original.transform().position(), original.transform().rotation());
+}
+
+std::unique_ptr<GameObject> World::cloneTree(const GameObject& original) {
+    RemapTable map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    auto root = std::make_unique<GameObject>(original.name());
+    copyTree(original, *root, map, pairs);
+    for (auto& [from, to] : pairs)
+        for (const FieldInfo* f : to->type().allFields()) f->remap(*to, map);
+    return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Vec3 pos, Quat rot, GameObject* parent) {
+    auto root = cloneTree(original);
+    GameObject* raw = root.get();
+    raw->parent_ = parent;
+    if (parent) parent->children_.push_back(std::move(root));
+    else roots_.push_back(std::move(root));
+    raw->transform().setPosition(pos);
+    raw->transform().setRotation(rot);
+    enterWorld(*raw);
+    updateActivation(*raw, parent ? parent->activeInHierarchy_ : true);
+    return raw;
+}
+
+void World::copyTree(const GameObject& src, GameObject& dst, RemapTable& map,
+                     std::vector<std::pair<const Component*, Component*>>& pairs) {
+    dst.setName(src.name());
+    dst.setTag(src.tag());
+    dst.setLayer(src.layer());
+    dst.transform().localPosition = src.transform().localPosition;
+    dst.transform().localRotation = src.transform().localRotation;
+    dst.transform().localScale = src.transform().localScale;
+    map[&src] = &dst;
+    map[&src.transform()] = &dst.transform();
+    if (!src.activeSelf()) dst.SetActive(false);
+    for (const auto& c : src.components()) {
+        if (c.get() == &src.transform()) continue;
+        const TypeInfo& t = c->type();
+        if (!t.create) throw EngineError("cannot copy " + src.path() + ": component " + t.name + " cannot be created");
+        Component* copy = dst.AddComponent(t);
+        for (const FieldInfo* f : t.allFields()) f->copy(*c, *copy);
+        if (auto* sb = dynamic_cast<const Behaviour*>(c.get())) static_cast<Behaviour*>(copy)->setEnabled(sb->enabled());
+        map[c.get()] = copy;
+        pairs.emplace_back(c.get(), copy);
+    }
+    for (const auto& ch : src.children()) {
+        auto child = std::make_unique<GameObject>(ch->name());
+        GameObject* raw = child.get();
+        raw->parent_ = &dst;
+        dst.children_.push_back(std::move(child));
+        copyTree(*ch, *raw, map, pairs);
+    }
+}
+
+void World::Destroy(GameObject* go) {
+    if (!go || go->markedForDestroy_) return;
+    std::function<void(GameObject&)> mark = [&](GameObject& g) {
+        g.markedForDestroy_ = true;
+        for (auto& c : g.children_) mark(*c);
+    };
+    mark(*go);
+    pendingDestroy_ = true;
+}
+
+void World::DontDestroyOnLoad(GameObject& go) {
+    GameObject* root = &go;
+    while (root->parent_) root = root->parent_;
+    root->dontDestroyOnLoad_ = true;
+}
+
+void World::destroyTree(GameObject& go, std::unordered_set<const GameObject*>& done) {
+    go.markedForDestroy_ = true;
+    // Indices, not iterators: the callbacks may add objects and components.
+    for (size_t i = 0; i < go.children_.size(); ++i) destroyTree(*go.children_[i], done);
+    if (!done.insert(&go).second) return;
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
+        if (!b) continue;
+        if (scheduler_) scheduler_->stopRoutines(*b);
+        if (b->live_) {
+            b->live_ = false;
+            guarded(*b, "OnDisable", [&] { b->OnDisable(); });
+        }
+        if (b->awoken_) guarded(*b, "OnDestroy", [&] { b->OnDestroy(); });
+        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+    }
+}
+
+void World::flushDestroyed() {
+    // OnDestroy may mark more objects; go on until nothing is left to destroy. Only objects whose
+    // callbacks have run are freed: one marked during the sweep waits for the next round.
+    for (int guard = 0; pendingDestroy_ && guard < 64; ++guard) {
+        pendingDestroy_ = false;
+        std::unordered_set<const GameObject*> done;
+        std::function<void(std::vector<std::unique_ptr<GameObject>>&)> sweep = [&](auto& list) {
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (list[i]->markedForDestroy_) {
+                    destroyTree(*list[i], done);
+                } else {
+                    sweep(list[i]->children_);
+                }
+            }
+            // Erase after the callbacks so that lists are not changed under them.
+            std::erase_if(list, [&](auto& p) { return done.count(p.get()) > 0; });
+        };
+        sweep(roots_);
+    }
+    std::erase(behaviours_, nullptr);
+}
+
+void World::unloadScene() {
+    for (auto& r : roots_)
+        if (!r->dontDestroyOnLoad_) Destroy(r.get());
+    flushDestroyed();
+}
+
+void World::destroyAll() {
+    for (auto& r : roots_) Destroy(r.get());
+    flushDestroyed();
+    roots_.clear();
+    behaviours_.clear();
+}
+
+template <class F>
+void World::eachLive(F&& f) {
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->live_) f(*b);
+    }
+}
+
+void World::runPendingStarts() {
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || b->started_ || !b->live_) continue;
+        b->started_ = true;
+        guarded(*b, "Start", [&] { b->Start(); });
+    }
+}
+
+void World::runFixedUpdate() {
+    eachLive([](Behaviour& b) { guarded(b, "FixedUpdate", [&] { b.FixedUpdate(); }); });
+}
+void World::runUpdate() {
+    eachLive([](Behaviour& b) { guarded(b, "Update", [&] { b.Update(); }); });
+}
+void World::runLateUpdate() {
+    eachLive([](Behaviour& b) { guarded(b, "LateUpdate", [&] { b.LateUpdate(); }); });
+}
+
+void World::forEachObject(const std::function<bool(GameObject&)>& fn) const {
+    // Iterative depth-first walk in scene order.
+    std::vector<std::pair<const std::vector<std::unique_ptr<GameObject>>*, size_t>> stack;
+    stack.push_back({&roots_, 0});
+    while (!stack.empty()) {
+        auto& [list, idx] = stack.back();
+        if (idx >= list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        GameObject& g = *(*list)[idx++];
+        if (!fn(g)) return;
+        if (!g.children_.empty()) stack.push_back({&g.children_, 0});
+    }
+}
+
+GameObject* World::findWithTag(const std::string& tag) const {
+    GameObject* found = nullptr;
+    forEachObject([&](GameObject& g) {
+        if (g.activeInHierarchy_ && g.tag_ == tag) {
+            found = &g;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+GameObject* World::findPath(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (const auto& r : roots_) {
+        if (r->name_ != first) continue;
+        if (slash == std::string::npos) return r.get();
+        if (Transform* t = r->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+Component* World::findComponent(const TypeInfo& type, bool activeOnly) const {
+    Component* found = nullptr;
+    forEachObject([&](GameObject& g) {
+        if (activeOnly && !g.activeInHierarchy_) return true;
+        for (const auto& c : g.components_) {
+            if (!c->type().isA(type)) continue;
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            if (activeOnly && b && !b->enabled()) continue;
+            found = c.get();
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+size_t World::objectCount() const {
+    size_t n = 0;
+    forEachObject([&](GameObject&) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+
+size_t World::behaviourCount() const {
+    return static_cast<size_t>(std::count_if(behaviours_.begin(), behaviours_.end(), [](Behaviour* b) { return b; }));
+}
+
+}  // namespace hv

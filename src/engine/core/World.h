@@ -1,0 +1,102 @@
+#pragma once
+// The objects of the loaded scenes and their lifecycle: awake, enable, start, the per-frame
+// callbacks, disable and destroy, in a stable order (scene-file order, then creation order).
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+
+namespace hv {
+
+class Scheduler;
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // A new active root object (or child of parent); awake and enable run as components are added.
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // Takes built trees (scene or template objects not yet in any world) as new roots, in order,
+    // then runs awake and enable for every object that starts active, object by object.
+    void adoptRoots(std::vector<std::unique_ptr<GameObject>> roots);
+    // A copy of an object tree (a template or any object) placed at pos/rot; references that
+    // point inside the copied tree point into the copy. Awake and enable run at once.
+    GameObject* Instantiate(const GameObject& original, Vec3 pos, Quat rot, GameObject* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original);
+    // A copy of a tree that belongs to no world yet (no lifecycle has run for it).
+    static std::unique_ptr<GameObject> cloneTree(const GameObject& original);
+
+    // Destroyed at the end of the frame.
+    void Destroy(GameObject* go);
+    void DontDestroyOnLoad(GameObject& go);
+    // Destroys every root that does not survive scene loads, now.
+    void unloadScene();
+    // Destroys what was marked for destruction during the frame.
+    void flushDestroyed();
+    void destroyAll();
+
+    void runPendingStarts();
+    void runFixedUpdate();
+    void runUpdate();
+    void runLateUpdate();
+
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // Every object, depth first in scene order; stop early by returning false.
+    void forEachObject(const std::function<bool(GameObject&)>& fn) const;
+    GameObject* findWithTag(const std::string& tag) const;
+    GameObject* findPath(const std::string& path) const;
+    Component* findComponent(const TypeInfo& type, bool activeOnly = true) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        T* found = nullptr;
+        forEachObject([&](GameObject& g) {
+            if (!g.activeInHierarchy()) return true;
+            for (const auto& c : g.components()) {
+                auto* t = dynamic_cast<T*>(c.get());
+                if (!t) continue;
+                auto* b = dynamic_cast<Behaviour*>(c.get());
+                if (b && !b->enabled()) continue;
+                found = t;
+                return false;
+            }
+            return true;
+        });
+        return found;
+    }
+    size_t objectCount() const;
+    size_t behaviourCount() const;
+
+    void setScheduler(Scheduler* s) { scheduler_ = s; }
+
+    // Called by GameObject and Behaviour when their state changes.
+    void refreshActivation(GameObject& go);
+    void refreshEnabled(Behaviour& b);
+    void componentAdded(GameObject& go, Component& c);
+
+    static World* current();
+
+private:
+    friend class Transform;
+    void enterWorld(GameObject& go);
+    void updateActivation(GameObject& go, bool parentActive);
+    void destroyTree(GameObject& go, std::unordered_set<const GameObject*>& done);
+    static void copyTree(const GameObject& src, GameObject& dst, RemapTable& map,
+                         std::vector<std::pair<const Component*, Component*>>& pairs);
+    template <class F>
+    void eachLive(F&& f);
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null once destroyed
+    bool pendingDestroy_ = false;
+    Scheduler* scheduler_ = nullptr;
+};
+
+}  // namespace hv

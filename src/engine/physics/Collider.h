@@ -1,0 +1,87 @@
+#pragma once
+// Base of the collider components. A collider belongs to the rigid body on its object or its
+// nearest parent (posed relative to it, as part of that body's shape), or stands static in the
+// world. The object's layer is the collider's layer and its lossy scale scales the shape. The
+// collider is in the world while it is enabled and its object active; leaving ends its contacts
+// without exit messages. Shape fields may change at run time: the next physics step rebuilds it.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/physics/PhysicsCollider.h"
+
+namespace hv {
+
+class PhysicsSystem;
+class Rigidbody;
+
+class Collider : public Behaviour {
+    HV_TYPE(Collider)
+public:
+    ~Collider() override;
+
+    bool isTrigger = false;
+    // Surface material, read when the collider enters the world.
+    float friction = 0.6f;
+    float bounciness = 0.0f;
+
+    // The rigid body this collider is part of: the one on this object or its nearest parent.
+    Rigidbody* attachedRigidbody() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Engine side: the collider in the physics world, or null while it is out of it.
+    virtual PhysicsCollider* physicsCollider() const { return collider_; }
+
+protected:
+    // The shape's parameters in the object's own frame, before scaling; two equal keys mean the
+    // same shape. Mesh and height field colliders name their source mesh.
+    struct ShapeKey {
+        ColliderShape shape = ColliderShape::Box;
+        Vec3 size;
+        float radius = 0;
+        float height = 0;
+        const void* source = nullptr;
+        Vec3 scale;  // the object's lossy scale
+        bool operator==(const ShapeKey&) const = default;
+    };
+    virtual ShapeKey shapeKey() const = 0;
+    // Centre of the shape in the object's frame.
+    virtual Vec3 shapeCenter() const { return {}; }
+    // Fills in the triangles or heights of mesh-based shapes, scaled; false (with why) when the
+    // source is missing.
+    virtual bool shapeData(ColliderDesc&, Vec3 /*scale*/, std::string& /*why*/) const { return true; }
+    // Meshes and height fields never move with a body.
+    virtual bool staticOnly() const { return false; }
+    // The nearest rigid body on this object or a parent that is in the world.
+    Rigidbody* findRigidbody() const;
+    // Logs a problem with this collider once per cause.
+    void complain(const std::string& why);
+
+    PhysicsSystem* system_ = nullptr;
+
+private:
+    friend class PhysicsSystem;
+    // Before each physics step (and before queries): enters the world, follows the shape,
+    // pose, trigger flag, layer and body of the object.
+    virtual void beforeStep();
+    virtual void leave();
+    void rebuild(const ShapeKey& key, Rigidbody* rb);
+    void drop();
+    // Pose of the shape relative to rb, or in the world without one.
+    void pose(const Rigidbody* rb, Vec3& center, Quat& rotation) const;
+
+    PhysicsCollider* collider_ = nullptr;
+    Handle<Rigidbody> attached_;
+    ShapeKey built_;
+    bool failed_ = false;  // built_ could not be made
+    std::string complaint_;
+    Vec3 placedCenter_;
+    Quat placedRotation_;
+};
+
+}  // namespace hv

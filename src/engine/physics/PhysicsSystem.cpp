@@ -1,0 +1,171 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/GameObject.h"
+#include "engine/services/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+
+namespace hv {
+
+PhysicsSystem::PhysicsSystem() = default;
+
+PhysicsSystem::~PhysicsSystem() {
+    // Components still in (an engine torn down without unloading) forget this world.
+    for (Collider* c : std::vector<Collider*>(colliders_)) c->leave();
+    for (WheelCollider* w : std::vector<WheelCollider*>(wheels_)) w->leave();
+    for (Rigidbody* rb : std::vector<Rigidbody*>(bodies_)) rb->leave();
+}
+
+PhysicsSystem& PhysicsSystem::current() { return Engine::current().subsystem<PhysicsSystem>(); }
+
+void PhysicsSystem::add(Rigidbody& rb) { bodies_.push_back(&rb); }
+void PhysicsSystem::remove(Rigidbody& rb) { std::erase(bodies_, &rb); }
+
+void PhysicsSystem::add(Collider& c) {
+    colliders_.push_back(&c);
+    pending_.push_back(&c);
+}
+
+void PhysicsSystem::remove(Collider& c) {
+    std::erase(colliders_, &c);
+    std::erase(pending_, &c);
+}
+
+void PhysicsSystem::add(WheelCollider& w) { wheels_.push_back(&w); }
+void PhysicsSystem::remove(WheelCollider& w) { std::erase(wheels_, &w); }
+
+void PhysicsSystem::linked(Collider& c, std::uint64_t userId) { byId_[userId] = &c; }
+void PhysicsSystem::unlinked(std::uint64_t userId) { byId_.erase(userId); }
+
+Collider* PhysicsSystem::collider(std::uint64_t userId) const {
+    auto it = byId_.find(userId);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+void PhysicsSystem::linkPending() {
+    std::vector<Collider*> joining;
+    joining.swap(pending_);
+    for (Collider* c : joining) c->beforeStep();
+}
+
+void PhysicsSystem::step(double dt) {
+    pending_.clear();  // every collider is brought in line below
+    for (Rigidbody* rb : bodies_) rb->beforeStep();
+    for (Collider* c : colliders_) c->beforeStep();
+    for (WheelCollider* w : wheels_) w->beforeStep();
+    world_.step(static_cast<float>(dt));
+    for (Rigidbody* rb : bodies_) rb->afterStep();
+}
+
+namespace {
+
+// Whether a message may still go to this object: not destroyed, not deactivated.
+bool reachable(const GameObject& g) { return g.activeInHierarchy() && !g.markedForDestroy(); }
+
+// Calls fn on every behaviour of g (enabled or not); one that throws is logged and the rest go on.
+template <class F>
+void toBehaviours(GameObject& g, const char* moment, F&& fn) {
+    for (size_t i = 0; i < g.components().size() && reachable(g); ++i) {
+        auto* b = dynamic_cast<Behaviour*>(g.components()[i].get());
+        if (!b) continue;
+        try {
+            fn(*b);
+        } catch (const std::exception& e) {
+            Log::Error(b->type().name + "." + moment + " on " + g.path() + ": " + e.what());
+        }
+    }
+}
+
+}  // namespace
+
+void PhysicsSystem::send(const ContactEvent& e, bool toA) {
+    // Both colliders must still be in the world: a callback may have taken either out.
+    std::uint64_t selfId = toA ? e.colliderA : e.colliderB, otherId = toA ? e.colliderB : e.colliderA;
+    Collider* self = collider(selfId);
+    Collider* other = collider(otherId);
+    auto live = [&](GameObject* g) { return g && reachable(*g) && collider(selfId) && collider(otherId); };
+    if (!self || !other) return;
+    GameObject* receivers[2] = {&self->gameObject(), nullptr};
+    if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != receivers[0])
+        receivers[1] = &rb->gameObject();
+
+    if (e.kind == ContactKind::Trigger) {
+        static constexpr const char* kMoments[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+        const char* moment = kMoments[int(e.phase)];
+        for (GameObject* g : receivers) {
+            if (!live(g)) continue;
+            toBehaviours(*g, moment, [&](Behaviour& b) {
+                switch (e.phase) {
+                    case ContactPhase::Begin: b.OnTriggerEnter(*other); break;
+                    case ContactPhase::Stay: b.OnTriggerStay(*other); break;
+                    case ContactPhase::End: b.OnTriggerExit(*other); break;
+                }
+            });
+        }
+        return;
+    }
+
+    Collision c;
+    c.collider = other;
+    c.gameObject = &other->gameObject();
+    c.transform = &other->transform();
+    c.rigidbody = other->attachedRigidbody();
+    c.contacts = e.points;
+    // The event's normals point from B to A and its velocity is A's minus B's.
+    for (ContactPoint& p : c.contacts)
+        if (!toA) p.normal = -p.normal;
+    c.relativeVelocity = toA ? -e.relativeVelocity : e.relativeVelocity;
+    static constexpr const char* kMoments[] = {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"};
+    const char* moment = kMoments[int(e.phase)];
+    for (GameObject* g : receivers) {
+        if (!live(g)) continue;
+        toBehaviours(*g, moment, [&](Behaviour& b) {
+            switch (e.phase) {
+                case ContactPhase::Begin: b.OnCollisionEnter(c); break;
+                case ContactPhase::Stay: b.OnCollisionStay(c); break;
+                case ContactPhase::End: b.OnCollisionExit(c); break;
+            }
+        });
+    }
+}
+
+void PhysicsSystem::dispatchContacts() {
+    const std::vector<ContactEvent>& events = world_.events();
+    for (size_t i = 0; i < events.size(); ++i) {
+        send(events[i], true);
+        send(events[i], false);
+    }
+}
+
+void PhysicsSystem::fill(const PhysicsRayHit& in, RaycastHit& out) const {
+    out.point = in.point;
+    out.normal = in.normal;
+    out.distance = in.distance;
+    out.collider = collider(in.colliderId);
+    out.rigidbody = out.collider ? out.collider->attachedRigidbody() : nullptr;
+    out.transform = out.rigidbody ? &out.rigidbody->transform() : out.collider ? &out.collider->transform() : nullptr;
+}
+
+bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                            std::uint32_t layerMask, bool queryTriggers) {
+    linkPending();
+    PhysicsRayHit h;
+    if (!world_.raycast(origin, direction, maxDistance, h, layerMask, queryTriggers)) return false;
+    fill(h, hit);
+    return true;
+}
+
+bool PhysicsSystem::linecast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask, bool queryTriggers) {
+    linkPending();
+    PhysicsRayHit h;
+    if (!world_.linecast(from, to, h, layerMask, queryTriggers)) return false;
+    fill(h, hit);
+    return true;
+}
+
+}  // namespace hv

@@ -1,0 +1,164 @@
+#include "engine/physics/PhysicsWheel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace hv {
+namespace {
+
+// Below this speed slip is measured against it, so a car at rest does not see huge slip ratios.
+constexpr float kSlipSpeedFloor = 0.1f;
+
+}  // namespace
+
+float WheelFrictionCurve::evaluate(float slip) const {
+    slip = std::fabs(slip);
+    float grip;
+    if (slip <= extremumSlip) grip = extremumSlip > 0 ? extremumValue * slip / extremumSlip : extremumValue;
+    else if (slip < asymptoteSlip)
+        grip = lerpf(extremumValue, asymptoteValue, (slip - extremumSlip) / (asymptoteSlip - extremumSlip));
+    else grip = asymptoteValue;
+    return grip * stiffness;
+}
+
+PhysicsWheel::PhysicsWheel(PhysicsWorld& world, PhysicsBody& body, const WheelDesc& desc)
+    : world_(world), body_(&body), desc_(desc), extension_(desc.suspensionDistance) {
+    if (!(desc.radius > 0) || !(desc.mass > 0) || !(desc.suspensionDistance >= 0))
+        throw std::invalid_argument("wheel: radius and mass must be positive, suspension distance not negative");
+}
+
+void PhysicsWheel::wake() {
+    if (body_) body_->wakeUp();
+}
+
+void PhysicsWheel::setMotorTorque(float torque) {
+    if (torque != motor_) wake();
+    motor_ = torque;
+}
+
+void PhysicsWheel::setBrakeTorque(float torque) {
+    if (torque != brake_) wake();
+    brake_ = std::max(0.0f, torque);
+}
+
+void PhysicsWheel::setSteerAngle(float degrees) {
+    if (degrees != steer_) wake();
+    steer_ = degrees;
+}
+
+bool PhysicsWheel::getGroundHit(PhysicsWheelHit& hit) const {
+    if (grounded_) hit = hit_;
+    return grounded_;
+}
+
+float PhysicsWheel::rpm() const { return omega_ * 60.0f / (2 * kPi); }
+
+void PhysicsWheel::getWorldPose(Vec3& position, Quat& rotation) const {
+    if (!body_) return;
+    Quat q = body_->rotation();
+    position = body_->position() + q * (desc_.localPosition - Vec3::up() * extension_);
+    rotation = (q * Quat::axisAngle(Vec3::up(), steer_) * Quat::axisAngle(Vec3::right(), angle_)).normalized();
+}
+
+void PhysicsWheel::spin(float dt, bool brake) {
+    float inertia = 0.5f * desc_.mass * desc_.radius * desc_.radius;
+    float loss = ((brake ? brake_ : 0.0f) + desc_.dampingRate * std::fabs(omega_)) * dt / inertia;
+    omega_ = moveTowards(omega_, 0, loss);
+    angle_ = std::fmod(angle_ + omega_ * dt * kRad2Deg, 360.0f);
+}
+
+void PhysicsWheel::update(float dt, int wheelsOnBody) {
+    if (!body_ || body_->kinematic()) {
+        grounded_ = false;
+        return;
+    }
+    btRigidBody& rb = *body_->rb_;
+    if (!rb.isActive()) return;  // keeps the last contact while the car sleeps
+    const WheelDesc& d = desc_;
+    float inertia = 0.5f * d.mass * d.radius * d.radius;
+    omega_ += motor_ / inertia * dt;
+
+    Quat q = body_->rotation();
+    Vec3 up = q * Vec3::up();
+    Vec3 top = body_->position() + q * d.localPosition;
+    PhysicsRayHit ray;
+    PhysicsCollider* ground = nullptr;
+    grounded_ = world_.castRay(top, top - up * (d.suspensionDistance + d.radius), kAllLayers, false, body_, ray,
+                               &ground);
+    if (!grounded_) {
+        extension_ = d.suspensionDistance;
+        spin(dt, true);
+        return;
+    }
+    extension_ = std::clamp(ray.distance - d.radius, 0.0f, d.suspensionDistance);
+    PhysicsBody* groundBody = ground->body();
+    Vec3 p = ray.point, n = ray.normal;
+    Vec3 v = body_->pointVelocity(p) - (groundBody ? groundBody->pointVelocity(p) : Vec3{});
+
+    // Suspension: the spring holds the sprung mass at the target position, the damper resists travel.
+    float compression = d.suspensionDistance - extension_;
+    float sprungMass = body_->mass() / float(std::max(wheelsOnBody, 1));
+    float load = d.spring * (compression - d.targetPosition * d.suspensionDistance) - d.damper * dot(v, up) +
+                 sprungMass * world_.gravity().length();
+    load = std::max(0.0f, load);
+
+    // Tyre frame on the ground.
+    Vec3 heading = q * Quat::axisAngle(Vec3::up(), steer_) * Vec3::forward();
+    Vec3 fwd = (heading - n * dot(heading, n)).normalized();
+    Vec3 side = cross(n, fwd);
+    float vLong = dot(v, fwd), vLat = dot(v, side);
+
+    // Mass the contact point presents along dir, shared with the other wheels.
+    btVector3 r = toBt(p) - rb.getCenterOfMassPosition();
+    auto sharedMass = [&](Vec3 dir) {
+        btVector3 rxd = r.cross(toBt(dir));
+        float k = rb.getInvMass() + rxd.dot(rb.getInvInertiaTensorWorld() * rxd);
+        return k > 0 ? 1 / (k * float(std::max(wheelsOnBody, 1))) : 0.0f;
+    };
+
+    // Brake first: a wheel it can hold still acts as locked, with no spin of its own to give.
+    float brakeStep = brake_ * dt / inertia;
+    float braked = moveTowards(omega_, 0, brakeStep);
+    brakeStep -= std::fabs(omega_ - braked);
+    omega_ = braked;
+    bool locked = brake_ > 0 && omega_ == 0;
+
+    // Each force is what the slip curve allows, but never more than brings the slip to zero
+    // within this step: that keeps a car at rest still and a stiff tyre stable.
+    float slipSpeed = omega_ * d.radius - vLong;
+    float refSpeed = std::max(std::fabs(vLong), kSlipSpeedFloor);
+    float forwardSlip = -slipSpeed / refSpeed;
+    float sidewaysSlip = std::atan2(vLat, refSpeed);
+    float mLong = sharedMass(fwd), mLat = sharedMass(side);
+    float spinGive = locked ? 0.0f : d.radius * d.radius / inertia;
+    float fxStop = mLong > 0 ? slipSpeed / (dt * (1 / mLong + spinGive)) : 0.0f;
+    float fyStop = -vLat * mLat / dt;
+    float fxMax = d.forwardFriction.evaluate(forwardSlip) * load;
+    float fyMax = d.sidewaysFriction.evaluate(sidewaysSlip) * load;
+    float fx = std::clamp(fxStop, -fxMax, fxMax);
+    float fy = std::clamp(fyStop, -fyMax, fyMax);
+    float limit = load * std::max(d.forwardFriction.extremumValue * d.forwardFriction.stiffness,
+                                  d.sidewaysFriction.extremumValue * d.sidewaysFriction.stiffness);
+    float total = std::hypot(fx, fy);
+    if (total > limit && total > 0) {
+        fx *= limit / total;
+        fy *= limit / total;
+    }
+    // The road turns the wheel; what is left of the brake holds against it.
+    omega_ = moveTowards(omega_ - fx * d.radius / inertia * dt, 0, brakeStep);
+    spin(dt, false);
+
+    // Applied straight to Bullet: the wheel's own push must not keep the car from sleeping.
+    Vec3 force = up * load + fwd * fx + side * fy;
+    Vec3 at = p + up * d.forceAppPointDistance;
+    rb.applyForce(toBt(force), toBt(at) - rb.getCenterOfMassPosition());
+    if (groundBody) groundBody->addForceAtPosition(-force, at);
+
+    hit_ = {p, n, fwd, side, forwardSlip, sidewaysSlip, load, ray.colliderId};
+}
+
+}  // namespace hv

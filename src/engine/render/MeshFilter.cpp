@@ -1,0 +1,32 @@
+#include "engine/render/MeshFilter.h"
+
+#include "engine/render/MeshFactory.h"
+
+namespace hv {
+
+HV_REGISTER(MeshFilter, Behaviour) {
+    t.field("shape", &MeshFilter::shape)
+        .field("size", &MeshFilter::size)
+        .field("segments", &MeshFilter::segments)
+        .field("heights", &MeshFilter::heights)
+        .field("columns", &MeshFilter::columns);
+}
+
+std::shared_ptr<const MeshData> MeshFilter::mesh() const {
+    std::string key = shape + "|" + std::to_string(size.x) + "," + std::to_string(size.y) + "," + std::to_string(size.z) +
+                      "|" + std::to_string(segments) + "|" + std::to_string(heights.size()) + "|" + std::to_string(columns);
+    if (cached_ && key == cachedKey_) return cached_;
+    MeshData m;
+    int seg = std::max(3, segments);
+    if (shape == "cylinder") m = MeshFactory::cylinder(size.x * 0.5f, size.y, seg);
+    else if (shape == "sphere") m = MeshFactory::sphere(size.x * 0.5f, seg, std::max(3, seg * 2 / 3));
+    else if (shape == "plane") m = MeshFactory::plane({size.x, size.z}, std::max(1, segments / 8));
+    else if (shape == "heightfield" && columns > 1 && heights.size() >= static_cast<size_t>(columns) * 2)
+        m = MeshFactory::heightField(heights, columns, static_cast<int>(heights.size()) / columns, {size.x, size.z});
+    else m = MeshFactory::box(size);
+    cached_ = std::make_shared<const MeshData>(std::move(m));
+    cachedKey_ = key;
+    return cached_;
+}
+
+}  // namespace hv

@@ -1,0 +1,43 @@
+#include "engine/services/Log.h"
+
+namespace hv {
+
+namespace {
+const char* levelName(LogLevel l) {
+    switch (l) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "";
+}
+}  // namespace
+
+Log::Log() = default;
+
+Log::~Log() {
+    if (file_) std::fclose(file_);
+}
+
+void Log::write(LogLevel level, const std::string& text) {
+    entries_.push_back({level, text});
+    if (echo_ && level >= echoLevel_) std::fprintf(stderr, "[%s] %s\n", levelName(level), text.c_str());
+    if (file_) {
+        std::fprintf(file_, "[%s] %s\n", levelName(level), text.c_str());
+        std::fflush(file_);
+    }
+}
+
+bool Log::contains(const std::string& part) const {
+    for (const auto& e : entries_)
+        if (e.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+bool Log::openFile(const std::string& path) {
+    if (file_) std::fclose(file_);
+    file_ = std::fopen(path.c_str(), "a");
+    return file_ != nullptr;
+}
+
+}  // namespace hv

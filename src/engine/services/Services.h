@@ -1,0 +1,33 @@
+#pragma once
+// The services that need no device, owned by the engine.
+
+#include <map>
+
+#include "engine/services/Analytics.h"
+#include "engine/services/AudioMixer.h"
+#include "engine/services/Application.h"
+#include "engine/services/QualitySettings.h"
+#include "engine/services/Random.h"
+#include "engine/services/Settings.h"
+
+namespace hv {
+
+struct Services {
+    Services(std::string dataPath, std::unique_ptr<UrlOpener> opener)
+        : application(std::move(dataPath), std::move(opener)) {}
+    Settings settings;
+    Application application;
+    RandomSource random;
+    AnalyticsService analytics;
+    QualitySettings quality;
+    float listenerVolume = 1.0f;
+    AudioMixer mixer;
+
+    // A synthesized clip by name, made once; null for an unknown name.
+    AudioClipRef clip(const std::string& name);
+
+private:
+    std::map<std::string, AudioClipRef> clips_;
+};
+
+}  // namespace hv

@@ -1,0 +1,51 @@
+#pragma once
+// Collects mesh instances for one pass and draws every run of the same mesh and texture with a
+// single instanced call.
+
+#include <vector>
+
+#include "engine/window/MeshCache.h"
+
+namespace hv {
+
+class MeshBatcher {
+public:
+    MeshBatcher();
+    ~MeshBatcher();
+    MeshBatcher(const MeshBatcher&) = delete;
+    MeshBatcher& operator=(const MeshBatcher&) = delete;
+
+    void clear();
+    enum class Order {
+        Grouped,      // by mesh and texture, nearest first within each (opaque: depth test skips more)
+        BackToFront,  // strictly farthest first, merging only neighbours that match (blended)
+    };
+
+    // uvTransform: scale xy, offset zw. distance: from the camera, for ordering.
+    void add(const GpuMesh* mesh, GLuint texture, const Mat4& world, Color color, Vec4 uvTransform, float distance = 0);
+    bool empty() const { return entries_.empty(); }
+
+    // Draws with the bound program, one instanced call per run of the same mesh and texture.
+    // Binds textures to unit 0 when asked. Returns the number of draw calls.
+    int draw(Order order, bool bindTextures);
+
+private:
+    struct Instance {
+        float world[16];
+        Color color;
+        Vec4 uvTransform;
+    };
+    struct Entry {
+        const GpuMesh* mesh;
+        GLuint texture;
+        float distance;
+        Instance instance;
+    };
+
+    std::vector<Entry> entries_;
+    std::vector<std::size_t> order_;
+    std::vector<Instance> upload_;
+    GLuint buffer_ = 0;
+};
+
+}  // namespace hv

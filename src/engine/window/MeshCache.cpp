@@ -1,0 +1,105 @@
+#include "engine/window/MeshCache.h"
+
+#include <string>
+
+#include "engine/services/EngineError.h"
+
+namespace hv {
+
+MeshCache::~MeshCache() {
+    for (auto& [id, m] : byId_) destroy(m);
+    for (auto& [p, s] : byData_) destroy(s.mesh);
+}
+
+MeshId MeshCache::upload(const MeshData& mesh) {
+    GpuMesh m = create(mesh);
+    byId_[nextId_] = m;
+    return nextId_++;
+}
+
+void MeshCache::release(MeshId id) {
+    auto it = byId_.find(id);
+    if (it == byId_.end()) return;
+    destroy(it->second);
+    byId_.erase(it);
+}
+
+const GpuMesh* MeshCache::find(MeshId id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : &it->second;
+}
+
+const GpuMesh* MeshCache::resolve(const DrawItem& item) {
+    if (!item.meshData) return find(item.mesh);
+    auto it = byData_.find(item.meshData.get());
+    if (it != byData_.end()) {
+        // Same address but the old data died: this is new data.
+        if (!it->second.data.expired()) return &it->second.mesh;
+        destroy(it->second.mesh);
+        byData_.erase(it);
+    }
+    Shared s{item.meshData, create(*item.meshData)};
+    return &byData_.emplace(item.meshData.get(), s).first->second.mesh;
+}
+
+void MeshCache::collectUnused() {
+    for (auto it = byData_.begin(); it != byData_.end();) {
+        if (it->second.data.expired()) {
+            destroy(it->second.mesh);
+            it = byData_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GpuMesh MeshCache::create(const MeshData& mesh) {
+    std::size_t n = mesh.positions.size();
+    auto bad = [&](const std::string& why) { return EngineError("mesh '" + mesh.name + "': " + why); };
+    if (mesh.normals.size() != n)
+        throw bad(std::to_string(mesh.normals.size()) + " normals for " + std::to_string(n) + " positions");
+    if (!mesh.uvs.empty() && mesh.uvs.size() != n)
+        throw bad(std::to_string(mesh.uvs.size()) + " uvs for " + std::to_string(n) + " positions");
+    if (mesh.indices.size() % 3 != 0)
+        throw bad(std::to_string(mesh.indices.size()) + " indices is not a whole number of triangles");
+    for (std::uint32_t i : mesh.indices)
+        if (i >= n) throw bad("index " + std::to_string(i) + " past " + std::to_string(n) + " vertices");
+
+    // Interleaved position, normal, uv.
+    std::vector<float> vertices;
+    vertices.reserve(n * 8);
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec3 p = mesh.positions[i], nm = mesh.normals[i];
+        Vec2 uv = mesh.uvs.empty() ? Vec2{} : mesh.uvs[i];
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, nm.x, nm.y, nm.z, uv.x, uv.y});
+    }
+    GpuMesh m;
+    m.indexCount = static_cast<GLsizei>(mesh.indices.size());
+    m.bounds = mesh.bounds;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ebo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    constexpr GLsizei stride = 8 * sizeof(float);
+    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glBindVertexArray(0);
+    return m;
+}
+
+void MeshCache::destroy(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+    m = {};
+}
+
+}  // namespace hv

@@ -1,0 +1,50 @@
+#pragma once
+// Meshes on the GPU: one vertex array per mesh, either uploaded explicitly (MeshId) or on first
+// use of a shared MeshData, which is dropped again once nobody holds that data any more.
+
+#include <memory>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+
+#include "engine/window/RenderScene.h"
+
+namespace hv {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei indexCount = 0;
+    Bounds bounds;
+};
+
+class MeshCache {
+public:
+    MeshCache() = default;
+    ~MeshCache();
+    MeshCache(const MeshCache&) = delete;
+    MeshCache& operator=(const MeshCache&) = delete;
+
+    // Throws EngineError naming the mesh when its arrays do not fit together.
+    MeshId upload(const MeshData& mesh);
+    void release(MeshId id);
+    const GpuMesh* find(MeshId id) const;
+    // The mesh a draw item refers to, uploading its data on first use; null when it has none.
+    const GpuMesh* resolve(const DrawItem& item);
+    // Frees meshes whose shared data has gone.
+    void collectUnused();
+    std::size_t size() const { return byId_.size() + byData_.size(); }
+
+private:
+    struct Shared {
+        std::weak_ptr<const MeshData> data;
+        GpuMesh mesh;
+    };
+    static GpuMesh create(const MeshData& mesh);
+    static void destroy(GpuMesh& mesh);
+
+    std::unordered_map<MeshId, GpuMesh> byId_;
+    std::unordered_map<const MeshData*, Shared> byData_;
+    MeshId nextId_ = 1;
+};
+
+}  // namespace hv

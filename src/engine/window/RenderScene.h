@@ -1,0 +1,119 @@
+#pragma once
+// What one frame draws, as plain data the engine fills from its camera, mesh renderer, light and
+// particle components. The renderer reads it and keeps nothing of it between frames.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/MeshData.h"
+#include "engine/render/StripSource.h"  // Strip, StripPoint
+
+namespace hv {
+
+using MeshId = std::uint32_t;  // from MeshCache::upload; 0 = none
+constexpr int kLayerCount = 32;
+
+// Part of the target a camera draws to, 0..1, origin at the bottom left.
+struct ViewportRect {
+    float x = 0, y = 0, width = 1, height = 1;
+};
+
+enum class CameraClear { Sky, DepthOnly };
+
+struct RenderCamera {
+    Vec3 position;
+    Quat rotation;             // looks along rotation * +z
+    float fieldOfView = 60;    // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000;
+    bool enabled = true;
+    float depth = 0;           // cameras draw in increasing depth
+    ViewportRect viewport;
+    CameraClear clear = CameraClear::Sky;
+    std::uint32_t cullingMask = 0xFFFFFFFFu;           // bit L set: layer L drawn
+    std::array<float, kLayerCount> layerCullDistances{};  // 0 = the far clip plane
+};
+
+struct DrawMaterial {
+    Color color;
+    std::string texture;                      // name in the TextureLibrary; empty = none
+    std::string textureProperty = "_MainTex";  // slot offset and scale apply to; only _MainTex is drawn
+    Vec2 textureOffset{0, 0};
+    Vec2 textureScale{1, 1};
+};
+
+struct DrawItem {
+    MeshId mesh = 0;                          // either an uploaded mesh ...
+    std::shared_ptr<const MeshData> meshData;  // ... or CPU data, uploaded on first use
+    Mat4 world;
+    DrawMaterial material;                    // colour alpha < 1 draws blended
+    int layer = 0;                            // 0..31
+    bool enabled = true;
+    bool castShadows = true;
+};
+
+struct DirectionalLight {
+    Vec3 direction{0.4f, -1, 0.3f};  // the way the light travels
+    Color color;
+    float intensity = 1;
+    bool shadows = true;
+};
+
+enum class FogMode { Off, Linear, Exponential, ExponentialSquared };
+
+struct Fog {
+    FogMode mode = FogMode::Off;
+    Color color{0.7f, 0.75f, 0.8f, 1};
+    float start = 50, end = 400;  // linear
+    float density = 0.01f;        // exponential
+};
+
+struct Sky {
+    Color top{0.25f, 0.45f, 0.8f, 1};
+    Color horizon{0.75f, 0.82f, 0.9f, 1};
+};
+
+// Camera-facing round sprite.
+struct Particle {
+    Vec3 position;
+    float size = 1;
+    Color color;
+};
+
+struct RenderScene {
+    std::vector<RenderCamera> cameras;
+    std::vector<DrawItem> items;
+    DirectionalLight light;
+    Color ambient{0.35f, 0.38f, 0.42f, 1};
+    Fog fog;
+    Sky sky;
+    std::vector<Particle> particles;
+    std::vector<Strip> strips;
+};
+
+struct RenderQuality {
+    bool shadows = true;
+    int shadowMapSize = 2048;
+    float shadowDistance = 80;  // metres from the camera that get shadows
+    int msaaSamples = 4;        // 0 = off
+    float drawDistanceScale = 1;  // scales far plane and layer cull distances for culling
+
+    // Settings levels 0 (fastest) .. 5 (best); out-of-range levels are clamped.
+    static RenderQuality level(int level) {
+        static constexpr RenderQuality kLevels[6] = {
+            {false, 1024, 40, 0, 0.4f}, {false, 1024, 50, 0, 0.6f}, {false, 1024, 60, 2, 0.75f},
+            {true, 1024, 60, 2, 0.85f}, {true, 2048, 70, 4, 0.95f}, {true, 2048, 80, 4, 1.0f}};
+        return kLevels[std::clamp(level, 0, 5)];
+    }
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int itemsDrawn = 0;  // draw items that passed culling, summed over cameras
+};
+
+}  // namespace hv

@@ -1,0 +1,194 @@
+#include "engine/window/Renderer.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/window/Frustum.h"
+#include "engine/window/ShaderSources.h"
+
+namespace hv {
+
+namespace {
+
+Vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+struct PixelRect {
+    int x, y, width, height;
+};
+
+PixelRect pixels(const ViewportRect& v, const RenderTarget& t) {
+    auto edge = [](float f, int size) { return static_cast<int>(std::lround(clamp01(f) * static_cast<float>(size))); };
+    int x0 = edge(v.x, t.width()), y0 = edge(v.y, t.height());
+    int x1 = edge(v.x + v.width, t.width()), y1 = edge(v.y + v.height, t.height());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Vec3 lightDirection(const DirectionalLight& light) {
+    Vec3 d = light.direction.normalized();
+    return d.sqrLength() > 0 ? d : Vec3{0, -1, 0};
+}
+
+}  // namespace
+
+Renderer::Renderer()
+    : lit_("lit", std::string(shaders::kVersion) + shaders::kLitVertex,
+           std::string(shaders::kVersion) + shaders::kFogFunctions + shaders::kLitFragment),
+      depth_("depth", std::string(shaders::kVersion) + shaders::kDepthVertex,
+             std::string(shaders::kVersion) + shaders::kDepthFragment) {
+    lit_.use();
+    lit_.set("uTexture", 0);
+    lit_.set("uShadowMap", 1);
+}
+
+RenderStats Renderer::render(const RenderScene& scene, int width, int height) {
+    windowTarget_.resize(width, height, quality_.msaaSamples);
+    drawFrame(scene, windowTarget_);
+    windowTarget_.blitToWindow();
+    return stats_;
+}
+
+PixelImage Renderer::renderImage(const RenderScene& scene, int width, int height,
+                                 const std::function<void(int width, int height)>& overlay) {
+    imageTarget_.resize(width, height, quality_.msaaSamples);
+    drawFrame(scene, imageTarget_);
+    if (overlay) {
+        imageTarget_.bind();
+        glViewport(0, 0, width, height);
+        overlay(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    return imageTarget_.read();
+}
+
+void Renderer::drawFrame(const RenderScene& scene, RenderTarget& target) {
+    stats_ = {};
+    target.bind();
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, target.width(), target.height());
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    std::vector<const RenderCamera*> cameras;
+    for (const RenderCamera& c : scene.cameras)
+        if (c.enabled) cameras.push_back(&c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](auto* a, auto* b) { return a->depth < b->depth; });
+    for (const RenderCamera* c : cameras) drawCamera(scene, *c, target);
+
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    meshes_.collectUnused();
+}
+
+void Renderer::collect(const RenderScene& scene, const RenderCamera& camera, const Mat4& viewProjection,
+                       bool shadows) {
+    opaque_.clear();
+    blended_.clear();
+    casters_.clear();
+    Frustum view(viewProjection);
+    Frustum light(shadowMap_.viewProjection());
+    for (const DrawItem& item : scene.items) {
+        if (!item.enabled || item.layer < 0 || item.layer >= kLayerCount) continue;
+        if (!(camera.cullingMask & (1u << item.layer))) continue;
+        const GpuMesh* mesh = meshes_.resolve(item);
+        if (!mesh || mesh->indexCount == 0) continue;
+        Bounds box = mesh->bounds.transformed(item.world);
+        float cull = camera.layerCullDistances[static_cast<std::size_t>(item.layer)];
+        float reach = (cull > 0 ? cull : camera.farClip) * quality_.drawDistanceScale;
+        if (box.distanceTo(camera.position) > reach) continue;
+
+        const DrawMaterial& m = item.material;
+        bool mainSlot = m.textureProperty == "_MainTex";
+        Vec4 uv = mainSlot ? Vec4{m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y}
+                       : Vec4{1, 1, 0, 0};
+        GLuint texture = textures_.get(m.texture);
+        if (shadows && item.castShadows && light.intersects(box)) casters_.add(mesh, 0, item.world, {}, {});
+        if (!view.intersects(box)) continue;
+        ++stats_.itemsDrawn;
+        float dist = distance(box.center(), camera.position);
+        (m.color.a < 1 ? blended_ : opaque_).add(mesh, texture, item.world, m.color, uv, dist);
+    }
+}
+
+void Renderer::drawCamera(const RenderScene& scene, const RenderCamera& camera, const RenderTarget& target) {
+    PixelRect rect = pixels(camera.viewport, target);
+    if (rect.width <= 0 || rect.height <= 0) return;
+    float aspect = static_cast<float>(rect.width) / static_cast<float>(rect.height);
+    Mat4 viewProjection = Mat4::perspective(camera.fieldOfView, aspect, camera.nearClip, camera.farClip) *
+                          Mat4::view(camera.position, camera.rotation);
+    Vec3 lightDir = lightDirection(scene.light);
+    bool shadows = quality_.shadows && scene.light.shadows && scene.light.intensity > 0;
+    float shadowDistance = std::min(quality_.shadowDistance, camera.farClip);
+    if (shadows) shadowMap_.fit(camera, aspect, lightDir, shadowDistance, quality_.shadowMapSize);
+    collect(scene, camera, viewProjection, shadows);
+
+    if (shadows) {
+        shadowMap_.begin();
+        depth_.use();
+        depth_.set("uViewProjection", shadowMap_.viewProjection());
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        // Only faces towards the light cast: half the work, and no self-shadowing from the back.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2, 4);
+        stats_.drawCalls += casters_.draw(MeshBatcher::Order::Grouped, false);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    target.bind();
+    glViewport(rect.x, rect.y, rect.width, rect.height);
+    glScissor(rect.x, rect.y, rect.width, rect.height);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    lit_.use();
+    lit_.set("uViewProjection", viewProjection);
+    lit_.set("uLightViewProjection", shadowMap_.viewProjection());
+    lit_.set("uNormalOffset", shadows ? shadowMap_.texelWorldSize() * 1.5f : 0.0f);
+    lit_.set("uShadows", shadows ? 1 : 0);
+    lit_.set("uShadowTexel", shadows ? 1.0f / static_cast<float>(shadowMap_.size()) : 0.0f);
+    lit_.set("uShadowDistance", shadowDistance);
+    lit_.set("uLightDirection", lightDir);
+    lit_.set("uLightColor", rgb(scene.light.color) * scene.light.intensity);
+    lit_.set("uAmbient", rgb(scene.ambient));
+    lit_.set("uCameraPosition", camera.position);
+    shaders::setFog(lit_, scene.fog);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.texture() : 0);
+
+    // Meshes wind front faces clockwise seen from outside. The view only mirrors depth, so on
+    // screen they stay clockwise.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    stats_.drawCalls += opaque_.draw(MeshBatcher::Order::Grouped, true);
+    // After the opaque meshes, so that only the pixels they left are shaded.
+    if (camera.clear == CameraClear::Sky) {
+        sky_.draw(camera, aspect, scene.sky);
+        ++stats_.drawCalls;
+    }
+
+    stats_.drawCalls += effects_.drawStrips(scene.strips, viewProjection, camera.position, scene.fog);
+    if (!blended_.empty()) {
+        lit_.use();
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_CULL_FACE);
+        stats_.drawCalls += blended_.draw(MeshBatcher::Order::BackToFront, true);
+    }
+    stats_.drawCalls += effects_.drawParticles(scene.particles, camera, viewProjection, scene.fog);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace hv

@@ -1,0 +1,52 @@
+#pragma once
+// Draws a RenderScene with OpenGL 3.3: per camera (in depth order) a shadow map, the sky, the
+// opaque meshes instanced by mesh and texture, strips, blended meshes back to front, particles.
+// Needs the window's GL context current for its whole life.
+
+#include <functional>
+
+#include "engine/window/EffectsPass.h"
+#include "engine/window/MeshBatcher.h"
+#include "engine/window/RenderTarget.h"
+#include "engine/window/ShadowMap.h"
+#include "engine/window/SkyPass.h"
+#include "engine/window/TextureLibrary.h"
+
+namespace hv {
+
+class Renderer {
+public:
+    Renderer();
+
+    void setQuality(const RenderQuality& quality) { quality_ = quality; }
+    const RenderQuality& quality() const { return quality_; }
+
+    // Draws into the window's back buffer of that size; swap the window afterwards.
+    RenderStats render(const RenderScene& scene, int width, int height);
+    // Draws off screen and reads the picture back. `overlay` runs after the scene with the
+    // off-screen target bound and its viewport set (the UI of a screenshot).
+    PixelImage renderImage(const RenderScene& scene, int width, int height,
+                           const std::function<void(int width, int height)>& overlay = {});
+    const RenderStats& lastStats() const { return stats_; }
+
+    MeshCache& meshes() { return meshes_; }
+    TextureLibrary& textures() { return textures_; }
+
+private:
+    void drawFrame(const RenderScene& scene, RenderTarget& target);
+    void drawCamera(const RenderScene& scene, const RenderCamera& camera, const RenderTarget& target);
+    void collect(const RenderScene& scene, const RenderCamera& camera, const Mat4& viewProjection, bool shadows);
+
+    RenderQuality quality_;
+    RenderStats stats_;
+    MeshCache meshes_;
+    TextureLibrary textures_;
+    Shader lit_, depth_;
+    SkyPass sky_;
+    EffectsPass effects_;
+    ShadowMap shadowMap_;
+    MeshBatcher opaque_, blended_, casters_;
+    RenderTarget windowTarget_, imageTarget_;
+};
+
+}  // namespace hv

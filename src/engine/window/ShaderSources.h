@@ -1,0 +1,189 @@
+#pragma once
+// GLSL of the renderer's programs. Fragment shaders that fog start with kFogFunctions.
+
+#include "engine/window/RenderScene.h"
+#include "engine/window/Shader.h"
+
+namespace hv::shaders {
+
+inline constexpr const char* kVersion = "#version 330 core\n";
+
+inline constexpr const char* kFogFunctions = R"(
+uniform int uFogMode;      // FogMode
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;   // start, end, density
+vec3 applyFog(vec3 c, float d) {
+    float f = 1.0;
+    if (uFogMode == 1) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    else if (uFogMode == 2) f = exp(-uFogParams.z * d);
+    else if (uFogMode == 3) { float k = uFogParams.z * d; f = exp(-k * k); }
+    return mix(uFogColor, c, f);
+}
+)";
+
+inline void setFog(const Shader& s, const Fog& fog) {
+    s.set("uFogMode", static_cast<int>(fog.mode));
+    s.set("uFogColor", Vec3{fog.color.r, fog.color.g, fog.color.b});
+    s.set("uFogParams", Vec3{fog.start, fog.end, fog.density});
+}
+
+// Instanced meshes: per-instance world matrix, colour and uv scale/offset.
+inline constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iWorld;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iUvTransform;  // scale xy, offset zw
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform float uNormalOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadowPosition;
+void main() {
+    vec4 world = iWorld * vec4(aPosition, 1.0);
+    // Cofactor matrix: the inverse transpose up to the determinant, whose sign keeps mirrored
+    // instances' normals pointing out.
+    mat3 m = mat3(iWorld);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = normalize(cofactor * aNormal) * sign(dot(m[0], cofactor[0]));
+    vWorld = world.xyz;
+    vUv = aUv * iUvTransform.xy + iUvTransform.zw;
+    vColor = iColor;
+    vShadowPosition = uLightViewProjection * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadowPosition;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
+uniform float uShadowTexel;     // in shadow map uv
+uniform float uShadowDistance;
+uniform vec3 uLightDirection;   // the way the light travels
+uniform vec3 uLightColor;       // times intensity
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+
+float lightVisibility() {
+    vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Four filtered taps half a texel apart: a 3x3 texel footprint.
+    float lit = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        vec2 o = (vec2(i & 1, i >> 1) - 0.5) * uShadowTexel;
+        lit += texture(uShadowMap, vec3(p.xy + o, p.z));
+    }
+    return lit * 0.25;
+}
+
+void main() {
+    vec4 albedo = vColor * texture(uTexture, vUv);
+    vec3 n = normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0);
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    float d = distance(vWorld, uCameraPosition);
+    if (uShadows != 0 && diffuse > 0.0)
+        diffuse *= mix(lightVisibility(), 1.0, smoothstep(uShadowDistance * 0.8, uShadowDistance, d));
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    fragColor = vec4(applyFog(albedo.rgb * (ambient + uLightColor * diffuse), d), albedo.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in mat4 iWorld;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * iWorld * vec4(aPosition, 1.0); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+void main() {}
+)";
+
+// One triangle over the viewport; each pixel's view ray picks the gradient.
+inline constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vNdc = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+out vec4 fragColor;
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec2 uTanHalfFov;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+void main() {
+    vec3 dir = normalize(uForward + uRight * (vNdc.x * uTanHalfFov.x) + uUp * (vNdc.y * uTanHalfFov.y));
+    fragColor = vec4(mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.6)), 1.0);
+}
+)";
+
+// Camera-facing round sprites, one instance each.
+inline constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec4 iPositionSize;
+layout(location = 1) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vCorner = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 2.0 - 1.0;
+    vWorld = iPositionSize.xyz + (uRight * vCorner.x + uUp * vCorner.y) * (0.5 * iPositionSize.w);
+    vColor = iColor;
+    gl_Position = uViewProjection * vec4(vWorld, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+out vec4 fragColor;
+uniform vec3 uCameraPosition;
+void main() {
+    float a = vColor.a * (1.0 - smoothstep(0.4, 1.0, length(vCorner)));
+    if (a <= 0.0) discard;
+    fragColor = vec4(applyFog(vColor.rgb, distance(vWorld, uCameraPosition)), a);
+}
+)";
+
+inline constexpr const char* kStripVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vColor = aColor;
+    vWorld = aPosition;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kStripFragment = R"(
+in vec4 vColor;
+in vec3 vWorld;
+out vec4 fragColor;
+uniform vec3 uCameraPosition;
+void main() { fragColor = vec4(applyFog(vColor.rgb, distance(vWorld, uCameraPosition)), vColor.a); }
+)";
+
+}  // namespace hv::shaders

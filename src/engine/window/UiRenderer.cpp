@@ -1,0 +1,293 @@
+#include "engine/window/UiRenderer.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/services/Log.h"
+
+namespace hv {
+namespace {
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Baked sizes, about 1.4x apart: text is drawn from the nearest baked size at or above it, so
+// it is only ever scaled down a little (crisp) and scaled up only past the largest.
+constexpr float kFontSizes[] = {10, 14, 20, 28, 40, 56, 80, 112};
+// Latin, Latin-1, Latin Extended-A, dashes, quotes, bullet, ellipsis, euro, arrows, stars.
+constexpr ImWchar kGlyphRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC,
+                                    0x2190, 0x2193, 0x2605, 0x2606, 0};
+
+ImU32 toU32(Color c) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a}); }
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+ImTextureID texId(unsigned id) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id)); }
+
+// Point on the edge of the square [-1,1]^2 in the direction a (radians clockwise from up, y down).
+ImVec2 squareEdge(float a) {
+    float x = std::sin(a), y = -std::cos(a);
+    float m = std::max(std::fabs(x), std::fabs(y));
+    return {x / m, y / m};
+}
+
+// Sector of the rect swept from `origin` by amount * 360 degrees, as a triangle fan from the
+// centre through the rect's corners, textured like the whole image.
+void radialFill(ImDrawList* dl, ImTextureID tex, const UiDrawRect& r, float amount, int origin,
+                bool clockwise, ImU32 col) {
+    constexpr float kTurn = 2 * kPi, kQuarter = kPi / 2;
+    float start = kPi - (origin & 3) * kQuarter;  // bottom, right, top, left
+    float a0 = clockwise ? start : start - amount * kTurn, a1 = a0 + amount * kTurn;
+    ImVec2 pts[7];
+    int n = 0;
+    pts[n++] = squareEdge(a0);
+    for (float k = std::floor((a0 - kQuarter / 2) / kQuarter) + 1; kQuarter / 2 + k * kQuarter < a1; ++k)
+        pts[n++] = squareEdge(kQuarter / 2 + k * kQuarter);
+    pts[n++] = squareEdge(a1);
+
+    ImVec2 c{r.x + r.w / 2, r.y + r.h / 2};
+    dl->PushTextureID(tex);
+    dl->PrimReserve((n - 1) * 3, n + 1);
+    auto base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+    dl->PrimWriteVtx(c, {0.5f, 0.5f}, col);
+    for (int i = 0; i < n; ++i)
+        dl->PrimWriteVtx({c.x + pts[i].x * r.w / 2, c.y + pts[i].y * r.h / 2},
+                         {(pts[i].x + 1) / 2, (pts[i].y + 1) / 2}, col);
+    for (int i = 0; i + 1 < n; ++i) {
+        dl->PrimWriteIdx(base);
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + i));
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 2 + i));
+    }
+    dl->PopTextureID();
+}
+
+// Corners kept at their own size (times scale, shrunk to fit), edges and middle stretched.
+void nineSlice(ImDrawList* dl, const PictureLibrary::Texture& t, const UiDrawRect& r, float scale, ImU32 col) {
+    float cx = std::min(t.border * scale, r.w / 2), cy = std::min(t.border * scale, r.h / 2);
+    float bu = float(t.border) / t.width, bv = float(t.border) / t.height;
+    float xs[] = {r.x, r.x + cx, r.x + r.w - cx, r.x + r.w}, us[] = {0, bu, 1 - bu, 1};
+    float ys[] = {r.y, r.y + cy, r.y + r.h - cy, r.y + r.h}, vs[] = {0, bv, 1 - bv, 1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
+                dl->AddImage(texId(t.id), {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
+                             {us[i + 1], vs[j + 1]}, col);
+}
+
+const char* nextChar(const char* s, const char* end) {
+    do ++s;
+    while (s < end && (static_cast<unsigned char>(*s) & 0xC0) == 0x80);
+    return s;
+}
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+    if (SDL_GL_GetCurrentContext()) shutdown();
+}
+
+bool UiRenderer::init(SDL_Window* window, SDL_GLContext context) {
+    shutdown();
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the game owns the cursor
+
+    if (std::FILE* f = std::fopen(kFontPath, "rb")) {
+        std::fclose(f);
+        for (float size : kFontSizes) {
+            ImFontConfig cfg;
+            cfg.OversampleH = size < 30 ? 2 : 1;
+            cfg.OversampleV = 1;
+            cfg.PixelSnapH = true;
+            fonts_.push_back(io.Fonts->AddFontFromFileTTF(kFontPath, size, &cfg, kGlyphRanges));
+        }
+        io.FontDefault = fonts_[1];
+    } else {
+        Log::Warning(std::string("UI: font ") + kFontPath + " not found; using the built-in font");
+        fonts_.push_back(io.Fonts->AddFontDefault());
+    }
+
+    bool sdlReady = ImGui_ImplSDL2_InitForOpenGL(window, context);
+    if (!sdlReady || !ImGui_ImplOpenGL3_Init("#version 330")) {
+        Log::Error("UI: Dear ImGui could not start on this window's OpenGL context");
+        if (sdlReady) ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        fonts_.clear();
+        return false;
+    }
+    pictures_.load();
+    ready_ = true;
+    return true;
+}
+
+void UiRenderer::shutdown() {
+    if (!ready_) return;
+    pictures_.release();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    fonts_.clear();
+    ready_ = false;
+    inFrame_ = false;
+}
+
+void UiRenderer::newFrame() {
+    if (!ready_ || inFrame_) return;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {io.DisplaySize.x * io.DisplayFramebufferScale.x, io.DisplaySize.y * io.DisplayFramebufferScale.y};
+    io.DisplayFramebufferScale = {1, 1};
+    ImGui::NewFrame();
+    inFrame_ = true;
+}
+
+void UiRenderer::render() {
+    if (!ready_ || !inFrame_) return;
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    inFrame_ = false;
+}
+
+void UiRenderer::renderOffscreen(const UiDrawList& list, int width, int height) {
+    if (!ready_) return;
+    if (inFrame_) {
+        Log::Error("UI: an off-screen picture cannot be drawn while a window frame is open");
+        return;
+    }
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {static_cast<float>(width), static_cast<float>(height)};
+    io.DisplayFramebufferScale = {1, 1};
+    ImGui::NewFrame();
+    draw(list);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void UiRenderer::draw(const UiDrawList& list) {
+    if (!ready_) return;
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    for (const UiDrawItem& item : list.items) {
+        const UiDrawRect& r = item.rect;
+        if (const auto* t = std::get_if<UiText>(&item.widget)) {
+            drawText(dl, r, *t);
+        } else if (const auto* img = std::get_if<UiImage>(&item.widget)) {
+            drawImage(dl, r, *img, {1, 1, 1, 1});
+        } else {
+            const auto* toggle = std::get_if<UiToggle>(&item.widget);
+            const UiButton& b = toggle ? toggle->button : std::get<UiButton>(item.widget);
+            const UiLookTints& k = b.tints;
+            Color look = b.look == UiLook::Hovered ? k.hovered : b.look == UiLook::Pressed ? k.pressed
+                         : b.look == UiLook::Disabled ? k.disabled : k.normal;
+            drawImage(dl, r, b.image, look);
+            if (toggle && toggle->on) {
+                float side = 0.8f * std::min(r.w, r.h);
+                UiImage check{toggle->checkColor, toggle->checkmark};
+                drawImage(dl, {r.x + (r.w - side) / 2, r.y + (r.h - side) / 2, side, side}, check, look);
+            }
+        }
+    }
+}
+
+ImFont* UiRenderer::fontFor(float pixels) const {
+    for (ImFont* f : fonts_)
+        if (f->FontSize >= pixels * 0.95f) return f;
+    return fonts_.back();
+}
+
+std::vector<UiRenderer::Line> UiRenderer::breakLines(const UiText& t, ImFont* font, float pixels,
+                                                     float width) const {
+    std::vector<Line> lines;
+    const char* s = t.text.data();
+    const char* end = s + t.text.size();
+    float k = pixels / font->FontSize;
+    for (;;) {
+        const char* nl = static_cast<const char*>(std::memchr(s, '\n', end - s));
+        if (!nl) nl = end;
+        const char* p = s;
+        if (p == nl) lines.push_back({p, p});
+        while (p < nl) {
+            const char* brk = t.wrap ? font->CalcWordWrapPositionA(k, p, nl, width) : nl;
+            if (brk <= p) brk = nextChar(p, nl);
+            lines.push_back({p, brk});
+            p = brk;
+            while (p < nl && (*p == ' ' || *p == '\t')) ++p;
+        }
+        if (nl == end) break;
+        s = nl + 1;
+    }
+    return lines;
+}
+
+Vec2 UiRenderer::measureText(const UiText& t, float width) const {
+    float px = t.fontSize * t.scale;
+    if (!ready_ || px <= 0) return {};
+    ImFont* font = fontFor(px);
+    Vec2 size;
+    for (const Line& l : breakLines(t, font, px, width)) {
+        size.x = std::max(size.x, font->CalcTextSizeA(px, FLT_MAX, 0, l.begin, l.end).x);
+        size.y += px;
+    }
+    return size;
+}
+
+void UiRenderer::drawText(ImDrawList* dl, const UiDrawRect& r, const UiText& t) const {
+    float px = t.fontSize * t.scale;
+    if (px <= 0 || t.text.empty() || t.color.a <= 0) return;
+    ImFont* font = fontFor(px);
+    std::vector<Line> lines = breakLines(t, font, px, r.w);
+    int a = static_cast<int>(t.align);
+    int column = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+    float y = r.y + (r.h - px * lines.size()) * row / 2;
+    ImU32 col = toU32(t.color);
+    float thicken = t.bold ? std::max(1.0f, std::round(px / 28)) : 0;
+    for (const Line& l : lines) {
+        float w = font->CalcTextSizeA(px, FLT_MAX, 0, l.begin, l.end).x + thicken;
+        float x = std::round(r.x + (r.w - w) * column / 2);
+        for (float dx = 0; dx <= thicken; ++dx) dl->AddText(font, px, {x + dx, std::round(y)}, col, l.begin, l.end);
+        y += px;
+    }
+}
+
+const PictureLibrary::Texture* UiRenderer::texture(const std::string& name) {
+    const PictureLibrary::Texture* t = pictures_.find(name.empty() ? "white" : name);
+    if (!t) {
+        if (reportedMissing_.insert(name).second)
+            Log::Warning("UI: no picture named '" + name + "'; drawing a plain rectangle");
+        t = pictures_.find("white");
+    }
+    return t;
+}
+
+void UiRenderer::drawImage(ImDrawList* dl, const UiDrawRect& r, const UiImage& img, Color look) {
+    Color tint = times(img.tint, look);
+    float amount = img.fill == UiFillMethod::None ? 1 : clamp01(img.fillAmount);
+    if (tint.a <= 0 || amount <= 0 || r.w <= 0 || r.h <= 0) return;
+    const PictureLibrary::Texture* t = texture(img.picture);
+    if (!t) return;
+    ImU32 col = toU32(tint);
+    ImTextureID tex = texId(t->id);
+    if (amount >= 1) {
+        if (t->border > 0)
+            nineSlice(dl, *t, r, img.sliceScale, col);
+        else
+            dl->AddImage(tex, {r.x, r.y}, {r.x + r.w, r.y + r.h}, {0, 0}, {1, 1}, col);
+    } else if (img.fill == UiFillMethod::Horizontal) {
+        float u0 = img.fillOrigin == 1 ? 1 - amount : 0;
+        dl->AddImage(tex, {r.x + r.w * u0, r.y}, {r.x + r.w * (u0 + amount), r.y + r.h}, {u0, 0}, {u0 + amount, 1}, col);
+    } else if (img.fill == UiFillMethod::Vertical) {
+        float v0 = img.fillOrigin == 1 ? 0 : 1 - amount;
+        dl->AddImage(tex, {r.x, r.y + r.h * v0}, {r.x + r.w, r.y + r.h * (v0 + amount)}, {0, v0}, {1, v0 + amount}, col);
+    } else {
+        radialFill(dl, tex, r, amount, img.fillOrigin, img.clockwise, col);
+    }
+}
+
+}  // namespace hv

@@ -1,0 +1,43 @@
+#pragma once
+// Checked, typed access to one class object of a decoded graph: members are found by name and
+// a member of the wrong kind throws NrbfError naming the object's record.
+
+#include "formats/nrbf/NrbfValue.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hv::nrbf {
+
+class ClassView {
+public:
+    // The graph's root, which must be a class named `name` (its library is not checked).
+    static ClassView root(const Graph& graph, std::string_view name);
+
+    const std::string& name() const { return object().cls->name; }
+    std::int32_t int32(std::string_view member) const;
+    float single(std::string_view member) const;
+    bool boolean(std::string_view member) const;
+    std::string string(std::string_view member) const;  // a null string reads as empty
+    // The elements of a List`1 of `element` objects; nothing when the member is null.
+    std::optional<std::vector<ClassView>> list(std::string_view member, std::string_view element) const;
+
+private:
+    ClassView(const Graph& graph, std::uint32_t index) : graph_(&graph), index_(index) {}
+
+    const Object& object() const { return graph_->objects[index_]; }
+    const Value& member(std::string_view name) const;
+    std::uint64_t primitive(std::string_view member, PrimitiveType type) const;
+    // The object a member refers to, which must be of `kind`.
+    std::uint32_t target(std::string_view member, const Value& v, Object::Kind kind) const;
+    std::string describe(const Value& v) const;
+    [[noreturn]] void fail(std::string_view member, std::string_view what) const;
+
+    const Graph* graph_;
+    std::uint32_t index_;
+};
+
+}  // namespace hv::nrbf

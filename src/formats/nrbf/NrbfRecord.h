@@ -1,0 +1,50 @@
+#pragma once
+// Record type bytes and primitive sizes of the .NET binary serialization format.
+
+#include "formats/nrbf/NrbfValue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+namespace hv::nrbf {
+
+enum class RecordType : std::uint8_t {
+    SerializedStreamHeader = 0, ClassWithId = 1, SystemClassWithMembers = 2, ClassWithMembers = 3,
+    SystemClassWithMembersAndTypes = 4, ClassWithMembersAndTypes = 5, BinaryObjectString = 6,
+    BinaryArray = 7, MemberPrimitiveTyped = 8, MemberReference = 9, ObjectNull = 10,
+    MessageEnd = 11, BinaryLibrary = 12, ObjectNullMultiple256 = 13, ObjectNullMultiple = 14,
+    ArraySinglePrimitive = 15, ArraySingleObject = 16, ArraySingleString = 17,
+};
+
+constexpr const char* recordName(std::uint8_t type) {
+    constexpr const char* names[] = {
+        "SerializedStreamHeader", "ClassWithId", "SystemClassWithMembers", "ClassWithMembers",
+        "SystemClassWithMembersAndTypes", "ClassWithMembersAndTypes", "BinaryObjectString",
+        "BinaryArray", "MemberPrimitiveTyped", "MemberReference", "ObjectNull", "MessageEnd",
+        "BinaryLibrary", "ObjectNullMultiple256", "ObjectNullMultiple", "ArraySinglePrimitive",
+        "ArraySingleObject", "ArraySingleString"};
+    return type < std::size(names) ? names[type] : "unknown record";
+}
+
+constexpr const char* primitiveName(PrimitiveType type) {
+    constexpr const char* names[] = {
+        "?", "Boolean", "Byte", "Char", "?", "Decimal", "Double", "Int16", "Int32", "Int64",
+        "SByte", "Single", "TimeSpan", "DateTime", "UInt16", "UInt32", "UInt64"};
+    const auto i = static_cast<std::size_t>(type);
+    return i < std::size(names) ? names[i] : "?";
+}
+
+// Bytes of a fixed-size primitive; 0 for Char and Decimal (variable length) and invalid codes.
+constexpr std::size_t primitiveSize(PrimitiveType type) {
+    switch (type) {
+    case PrimitiveType::Boolean: case PrimitiveType::Byte: case PrimitiveType::SByte: return 1;
+    case PrimitiveType::Int16: case PrimitiveType::UInt16: return 2;
+    case PrimitiveType::Int32: case PrimitiveType::UInt32: case PrimitiveType::Single: return 4;
+    case PrimitiveType::Int64: case PrimitiveType::UInt64: case PrimitiveType::Double:
+    case PrimitiveType::TimeSpan: case PrimitiveType::DateTime: return 8;
+    default: return 0;
+    }
+}
+
+}  // namespace hv::nrbf

@@ -1,0 +1,150 @@
+#include "kits/DrivingControls.h"
+
+#include <algorithm>
+
+#include "engine/core/Input.h"
+#include "engine/core/World.h"
+#include "kits/DrivingKeys.h"
+#include "kits/SteeringWheel.h"
+#include "kits/TouchArea.h"
+#include "kits/VehicleSettings.h"
+#include "engine/ui/RectTransform.h"
+
+namespace hv {
+
+Handle<DrivingControls> DrivingControls::Instance;
+std::function<bool(DrivingControls&)> DrivingControls::frameRule;
+
+HV_REGISTER(DrivingControls, Behaviour) {
+    t.field("gasButton", &DrivingControls::gasButton)
+        .field("brakeButton", &DrivingControls::brakeButton)
+        .field("leftButton", &DrivingControls::leftButton)
+        .field("rightButton", &DrivingControls::rightButton)
+        .field("steeringWheel", &DrivingControls::steeringWheel)
+        .field("handbrakeButton", &DrivingControls::handbrakeButton)
+        .field("NOSButton", &DrivingControls::NOSButton)
+        .field("gearButton", &DrivingControls::gearButton)
+        .field("cameraBtn", &DrivingControls::cameraBtn)
+        .field("orgBrakeButtonPos", &DrivingControls::orgBrakeButtonPos)
+        .field("isHandBreakByGameOver", &DrivingControls::isHandBreakByGameOver)
+        .field("tiltSensitivity", &DrivingControls::tiltSensitivity)
+        .field("carControllers", &DrivingControls::carControllers)
+        .op("RefreshVehicleList", &DrivingControls::RefreshVehicleList)
+        .op("ShiftGear", &DrivingControls::ShiftGear);
+}
+
+void DrivingControls::Awake() {
+    Instance = this;
+    if (GameObject* b = brakeButton.get())
+        if (auto* rt = b->GetComponent<RectTransform>()) orgBrakeButtonPos = rt->anchoredPosition;
+}
+
+void DrivingControls::Start() {
+    if (carControllers.empty()) RefreshVehicleList();
+}
+
+void DrivingControls::RefreshVehicleList() {
+    carControllers.clear();
+    World* w = gameObject().world();
+    if (!w) return;
+    w->forEachObject([&](GameObject& g) {
+        for (CarController* c : g.GetComponents<CarController>()) carControllers.emplace_back(c);
+        return true;
+    });
+}
+
+void DrivingControls::ShiftGear() {
+    for (auto& c : carControllers)
+        if (CarController* car = c.get()) car->ShiftGear();
+}
+
+bool DrivingControls::held(const Handle<GameObject>& button) {
+    GameObject* g = button.get();
+    return g && TouchArea::held(*g);
+}
+
+void DrivingControls::setActive(const Handle<GameObject>& button, bool on) {
+    if (GameObject* g = button.get(); g && g->activeSelf() != on) g->SetActive(on);
+}
+
+void DrivingControls::moveBrakeTo(Vec2 anchoredPosition) {
+    if (GameObject* b = brakeButton.get())
+        if (auto* rt = b->GetComponent<RectTransform>()) rt->anchoredPosition = anchoredPosition;
+}
+
+void DrivingControls::ArrangeForSteering() {
+    GameObject* wheel = steeringWheel.get();
+    GameObject* left = leftButton.get();
+    if (VehicleSettings::useSteeringWheelForSteering) {
+        VehicleSettings::useAccelerometerForSteering = false;
+        if (wheel && !wheel->activeSelf()) {
+            wheel->SetActive(true);
+            moveBrakeTo(orgBrakeButtonPos);
+        }
+        setActive(leftButton, false);
+        setActive(rightButton, false);
+    } else if (VehicleSettings::useAccelerometerForSteering) {
+        if (left)
+            if (auto* rt = left->GetComponent<RectTransform>()) moveBrakeTo(rt->anchoredPosition);
+        setActive(steeringWheel, false);
+        setActive(leftButton, false);
+        setActive(rightButton, false);
+    } else {
+        setActive(steeringWheel, false);
+        if (left && !left->activeSelf()) {
+            moveBrakeTo(orgBrakeButtonPos);
+            left->SetActive(true);
+        }
+        setActive(rightButton, true);
+    }
+}
+
+void DrivingControls::ReadInputs() {
+    gas_ = std::max(held(gasButton) ? 1.0f : 0.0f, DrivingKeys::gas());
+    brake_ = std::max(held(brakeButton) ? 1.0f : 0.0f, DrivingKeys::brake());
+    float steer = 0;
+    if (VehicleSettings::useSteeringWheelForSteering) {
+        if (GameObject* w = steeringWheel.get())
+            if (auto* sw = w->GetComponent<SteeringWheel>(); sw && w->activeInHierarchy()) steer = sw->input();
+    } else if (VehicleSettings::useAccelerometerForSteering) {
+        steer = std::clamp(Input::Acceleration().x * tiltSensitivity, -1.0f, 1.0f);
+    } else {
+        steer = (held(rightButton) ? 1.0f : 0.0f) - (held(leftButton) ? 1.0f : 0.0f);
+    }
+    if (float keys = DrivingKeys::steer(); keys != 0) steer = keys;
+    steer_ = steer;
+    handbrake_ = isHandBreakByGameOver || held(handbrakeButton) || DrivingKeys::handbrake() ? 1.0f : 0.0f;
+    nitro_ = held(NOSButton) || DrivingKeys::nitro();
+}
+
+void DrivingControls::FeedCars() {
+    bool live = false;
+    for (auto& c : carControllers) {
+        CarController* car = c.get();
+        if (!car) continue;
+        live = true;
+        if (!car->canControl) continue;
+        car->gasInput = gas_;
+        car->brakeInput = brake_;
+        car->steerInput = steer_;
+        car->handbrakeInput = handbrake_;
+        car->boostInput = nitro_;
+    }
+    if (!live && !carControllers.empty()) RefreshVehicleList();
+}
+
+void DrivingControls::Update() {
+    if (frameRule && !frameRule(*this)) return;
+    ArrangeForSteering();
+    ReadInputs();
+    FeedCars();
+}
+
+void DrivingControls::OnDisable() {
+    gas_ = brake_ = steer_ = handbrake_ = 0;
+    nitro_ = false;
+    for (auto& c : carControllers)
+        if (CarController* car = c.get()) car->ReleaseInputs();
+}
+
+}  // namespace hv

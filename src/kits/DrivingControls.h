@@ -1,0 +1,66 @@
+#pragma once
+// The on-screen driving controls: gas, brake, left, right, the steering wheel, handbrake, nitro,
+// gear and camera buttons, held by touch or mouse; also the keyboard (arrows or WASD, space,
+// shift), a game controller's "Horizontal", "Gas" and "Brake" axes and, when steering by tilt is
+// on, the accelerometer. Every frame they arrange themselves for the kit's steering switches and
+// feed the cars in their list (every CarController of the scene, see RefreshVehicleList).
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "kits/CarController.h"
+
+namespace hv {
+
+class DrivingControls : public Behaviour {
+    HV_TYPE(DrivingControls)
+public:
+    static Handle<DrivingControls> Instance;
+
+    // Each may be absent. The steering wheel object carries a SteeringWheel.
+    Handle<GameObject> gasButton, brakeButton, leftButton, rightButton, steeringWheel;
+    Handle<GameObject> handbrakeButton, NOSButton, gearButton, cameraBtn;
+    Vec2 orgBrakeButtonPos;              // the brake button's home place, read when created
+    bool isHandBreakByGameOver = false;  // holds the handbrake fully on
+    float tiltSensitivity = 2.5f;        // steering per unit of sideways acceleration
+    std::vector<Handle<CarController>> carControllers;
+
+    // Runs first in every frame; answering false skips the controls for the frame (room for the
+    // game's own rules).
+    static std::function<bool(DrivingControls&)> frameRule;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDisable() override;
+
+    // Collects every CarController in the scene.
+    void RefreshVehicleList();
+    // The gear button: every car in the list switches between forward and reverse.
+    void ShiftGear();
+
+    // This frame's inputs as read from the controls.
+    float gas() const { return gas_; }
+    float brake() const { return brake_; }
+    float steer() const { return steer_; }
+    float handbrake() const { return handbrake_; }
+    bool nitro() const { return nitro_; }
+
+    // Arranges the buttons for the kit's steering switches.
+    void ArrangeForSteering();
+    void ReadInputs();
+    void FeedCars();
+
+private:
+    static bool held(const Handle<GameObject>& button);
+    static void setActive(const Handle<GameObject>& button, bool on);
+    void moveBrakeTo(Vec2 anchoredPosition);
+    float gas_ = 0, brake_ = 0, steer_ = 0, handbrake_ = 0;
+    bool nitro_ = false;
+};
+
+}  // namespace hv

@@ -1,0 +1,116 @@
+#include "kits/MiniMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "kits/OpponentCarController.h"
+#include "kits/TrafficCar.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+
+namespace hv {
+
+HV_REGISTER(MiniMap, Behaviour) {
+    t.field("target", &MiniMap::target)
+        .field("panel", &MiniMap::panel)
+        .field("range", &MiniMap::range)
+        .field("rotateWithTarget", &MiniMap::rotateWithTarget)
+        .field("dotSize", &MiniMap::dotSize)
+        .field("targetColor", &MiniMap::targetColor)
+        .field("opponentColor", &MiniMap::opponentColor)
+        .field("trafficColor", &MiniMap::trafficColor)
+        .field("route", &MiniMap::route)
+        .field("routeColor", &MiniMap::routeColor)
+        .op("SetTarget", &MiniMap::SetTarget)
+        .op("Rescan", &MiniMap::Rescan);
+}
+
+void MiniMap::Start() {
+    if (!panel) panel = &gameObject();
+    // The route first, so the cars are drawn over it.
+    if (WaypointCircuit* r = route.get()) {
+        const float spacing = std::max(4.0f, r->length() / 90);
+        for (float d = 0; d < r->length(); d += spacing)
+            if (GameObject* g = makeDot("RouteDot", routeColor, dotSize * 0.4f))
+                routeDots_.emplace_back(r->routePosition(d), g);
+    }
+    Rescan();
+}
+
+GameObject* MiniMap::makeDot(const char* name, Color color, float size) {
+    World* w = gameObject().world();
+    GameObject* p = panel.get();
+    if (!w || !p) return nullptr;
+    GameObject* g = w->CreateObject(name, p);
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->sizeDelta = {size, size};
+    auto* img = g->AddComponent<Image>();
+    img->sprite = "circle";
+    img->color = color;
+    img->raycastTarget = false;
+    return g;
+}
+
+void MiniMap::Rescan() {
+    rescanIn_ = 1;
+    World* w = gameObject().world();
+    if (!w || !panel) return;
+    if (!targetDot_) targetDot_ = makeDot("TargetDot", targetColor, dotSize * 1.4f);
+    // Keep the dots of cars still there, add dots for new ones.
+    std::erase_if(dots_, [&](Dot& d) {
+        if (d.car && d.car->activeInHierarchy()) return false;
+        if (GameObject* g = d.dot.get()) w->Destroy(g);
+        return true;
+    });
+    auto known = [&](GameObject* g) {
+        return std::any_of(dots_.begin(), dots_.end(), [&](const Dot& d) { return d.car.get() == g; });
+    };
+    w->forEachObject([&](GameObject& g) {
+        if (!g.activeInHierarchy() || &g == target.get()) return true;
+        bool opponent = g.GetComponent<OpponentCarController>() != nullptr;
+        bool traffic = !opponent && g.GetComponent<TrafficCar>() != nullptr;
+        if ((opponent || traffic) && !known(&g))
+            if (GameObject* dot = makeDot(opponent ? "OpponentDot" : "TrafficDot", opponent ? opponentColor : trafficColor,
+                                          opponent ? dotSize : dotSize * 0.7f))
+                dots_.push_back({&g, dot});
+        return true;
+    });
+}
+
+bool MiniMap::place(GameObject& dot, Vec3 world, Vec3 centre, float yaw, float scale, Vec2 half) {
+    Vec3 rel = Quat::euler(0, -yaw, 0) * (world - centre);
+    Vec2 at{rel.x * scale, -rel.z * scale};
+    // Out of range: on the edge, in the right direction.
+    float over = std::max(std::fabs(at.x) / std::max(half.x, 1.0f), std::fabs(at.y) / std::max(half.y, 1.0f));
+    if (over > 1) at = at * (1 / over);
+    if (auto* rt = dot.GetComponent<RectTransform>()) rt->anchoredPosition = at;
+    return over <= 1;
+}
+
+void MiniMap::LateUpdate() {
+    rescanIn_ -= Time::unscaledDeltaTime();
+    if (rescanIn_ <= 0) Rescan();
+    GameObject* p = panel.get();
+    GameObject* t = target.get();
+    if (!p) return;
+    Vec2 half{100, 100};
+    if (auto* rt = p->GetComponent<RectTransform>()) half = rt->sizeDelta * 0.5f;
+    float scale = half.x / std::max(range, 1.0f);
+    if (GameObject* td = targetDot_.get()) td->SetActive(t != nullptr);
+    if (!t) return;
+    Vec3 centre = t->transform().position();
+    float yaw = rotateWithTarget ? t->transform().eulerAngles().y : 0;
+    for (auto& [at, h] : routeDots_)
+        if (GameObject* dot = h.get()) {
+            bool inside = place(*dot, at, centre, yaw, scale, half);
+            if (dot->activeSelf() != inside) dot->SetActive(inside);
+        }
+    if (GameObject* td = targetDot_.get()) place(*td, centre, centre, yaw, scale, half);
+    for (const Dot& d : dots_)
+        if (GameObject* car = d.car.get())
+            if (GameObject* dot = d.dot.get()) place(*dot, car->transform().position(), centre, yaw, scale, half);
+}
+
+}  // namespace hv

@@ -1,0 +1,51 @@
+#pragma once
+// A closed route through points in order: the listed waypoints, or else the object's children
+// in order. Distances run along the route from the first point and wrap at its length; the
+// route can be smoothed through the points (Catmull-Rom).
+
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
+
+namespace hv {
+
+class WaypointCircuit : public Behaviour {
+    HV_TYPE(WaypointCircuit)
+public:
+    std::vector<Handle<Transform>> waypoints;
+    bool smoothRoute = true;
+
+    void Awake() override;
+    // Reads the points' positions again (after they moved).
+    void Refresh();
+    // Points given directly (tests, code-built routes).
+    void SetPoints(std::vector<Vec3> points);
+
+    int count() const { return static_cast<int>(points_.size()); }
+    Vec3 point(int i) const;
+    float length() const { return length_; }
+    // Distance along the route of point i.
+    float pointDistance(int i) const;
+    Vec3 routePosition(float distance) const;
+    // Unit direction of travel at that distance.
+    Vec3 routeDirection(float distance) const;
+    // Distance along the (unsmoothed) route of the place nearest to p.
+    float closestDistance(Vec3 p) const;
+    // The same, searched only within `window` metres either side of `near` (wrapping).
+    float closestDistanceNear(Vec3 p, float near, float window) const;
+
+private:
+    void ensure() const;
+    Vec3 linear(float d, int& seg, float& t) const;
+    float wrap(float d) const;
+
+    mutable bool read_ = false;
+    mutable std::vector<Vec3> points_;
+    mutable std::vector<float> distances_;  // cumulative, distances_[i] at point i; last = length
+    mutable float length_ = 0;
+};
+
+}  // namespace hv

@@ -1,7 +1,0 @@
-#include "platform/ui/Canvas.h"
-
-namespace hv {
-
-HV_REGISTER(Canvas, Behaviour) { t.field("sortingOrder", &Canvas::sortingOrder); }
-
-}  // namespace hv

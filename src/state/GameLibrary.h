@@ -1,0 +1,13 @@
+#pragma once
+// The library the game's stored records name, as the .NET formatter wrote them.
+
+#include "formats/nrbf/NrbfLibraries.h"
+
+namespace hv {
+
+inline constexpr const char* kGameLibrary =
+    "Haulvane.Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+inline nrbf::Libraries gameLibraries() { return {kGameLibrary, kGameLibrary}; }
+
+}  // namespace hv
