@@ -202,8 +202,7 @@ TEST(VehicleTemplates, StandOnTheirWheelsAndDrive) {
         bool player;  // root "PlayerMain", body "PlayerCollider"
         float minDriven;
     } cases[] = {{"Vehicle1", true, 6}, {"Vehicle2", true, 5}, {"Vehicle3", true, 8}, {"Vehicle4", true, 10},
-                 {"Vehicle5", true, 8},  {"Quad", true, 6},     {"Opponent1", false, 0}, {"Opponent2", false, 0},
-                 {"Opponent3", false, 0}};
+                 {"Vehicle5", true, 8},  {"Quad", true, 6},     {"Opponent", false, 0}};
     TrackSession t("Race_Track_01");
     t.seconds(0.1);  // the scene's own start has run: its driving controls feed only its own car
     for (const char* hide : {"PlayerCar", "Opponent1", "Opponent2", "Opponent3"}) t.find(hide)->SetActive(false);
