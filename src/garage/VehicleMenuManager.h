@@ -66,7 +66,6 @@ public:
 
 private:
     void step(int next);
-    MainMenuManager* menu() const;
     PlayerDataSerializeable* playerData() const;
 
     bool move = false;
