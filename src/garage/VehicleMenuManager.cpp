@@ -34,10 +34,25 @@ HV_REGISTER(VehicleMenuManager, hv::Behaviour) {
         .op("ShowRewardedAdd", &VehicleMenuManager::ShowRewardedAdd);
 }
 
-float VehicleMenuManager::MAX_SPEED = 220;
-float VehicleMenuManager::MAX_ACC = 50;
-float VehicleMenuManager::MAX_CTRL = 100;
-float VehicleMenuManager::MAX_N2O = 100;
+namespace {
+// Stat values that fill a bar, as a run starts.
+constexpr float kMaxSpeed = 220;
+constexpr float kMaxAcc = 50;
+constexpr float kMaxCtrl = 100;
+constexpr float kMaxN2o = 100;
+}  // namespace
+
+float VehicleMenuManager::MAX_SPEED = kMaxSpeed;
+float VehicleMenuManager::MAX_ACC = kMaxAcc;
+float VehicleMenuManager::MAX_CTRL = kMaxCtrl;
+float VehicleMenuManager::MAX_N2O = kMaxN2o;
+
+void VehicleMenuManager::ResetStatics() {
+    MAX_SPEED = kMaxSpeed;
+    MAX_ACC = kMaxAcc;
+    MAX_CTRL = kMaxCtrl;
+    MAX_N2O = kMaxN2o;
+}
 
 namespace {
 

@@ -25,19 +25,42 @@ HV_REGISTER(AdsManager, hv::Behaviour) {
         .op("showMenuInterstitial", &AdsManager::showMenuInterstitial);
 }
 
+namespace {
+// First values of the statics.
+const char* const kZone = "rewardedVideo";
+constexpr int kFirstCount = 2;
+constexpr int kFirstMenuCount = 2;
+}  // namespace
+
 std::string AdsManager::INTERSTITIAL_ID;
 std::string AdsManager::BANNER_ID;
 std::string AdsManager::Native_ID;
-std::string AdsManager::Zone_ID = "rewardedVideo";
+std::string AdsManager::Zone_ID = kZone;
 int AdsManager::adsCounter = 0;
-int AdsManager::count = 2;
+int AdsManager::count = kFirstCount;
 hv::Handle<AdsManager> AdsManager::instance;
 bool AdsManager::isShowMenuAd = false;
 bool AdsManager::isUnLockLevel = false;
 bool AdsManager::isRevive = false;
-int AdsManager::menuCount = 2;
+int AdsManager::menuCount = kFirstMenuCount;
 std::function<bool(AdsManager::Popup)> AdsManager::showPopup;
 std::function<bool()> AdsManager::unlockNextLevel;
+
+void AdsManager::ResetStatics() {
+    INTERSTITIAL_ID.clear();
+    BANNER_ID.clear();
+    Native_ID.clear();
+    Zone_ID = kZone;
+    adsCounter = 0;
+    count = kFirstCount;
+    instance = nullptr;
+    isShowMenuAd = false;
+    isUnLockLevel = false;
+    isRevive = false;
+    menuCount = kFirstMenuCount;
+    showPopup = nullptr;
+    unlockNextLevel = nullptr;
+}
 
 namespace {
 

@@ -36,6 +36,8 @@ public:
     // Set by the menus when they are created; each answers false when no menu is open to do it.
     static std::function<bool(Popup)> showPopup;
     static std::function<bool()> unlockNextLevel;
+    // Puts every static above back to its first value.
+    static void ResetStatics();
 
     std::string androidGameId;   // video service game id; empty = the "videoAds.gameId" setting
     std::string iosGameId;
