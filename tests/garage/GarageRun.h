@@ -4,25 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "garage/VehicleMenuManager.h"
 #include "garage/VehicleMenuManagerOffRoad.h"
+#include "support/FixtureAssets.h"
 #include "support/GameRun.h"
 
 struct GarageRun : GameRun {
     static constexpr const char* kMenu = "Garage/GarageCanvas/VehicleMenu";
-    TempDir assets;
+    FixtureAssets assets{"garage"};
 
     explicit GarageRun(const std::string& scene = "GarageStand") {
-        namespace fs = std::filesystem;
-        std::string fixture = std::string(HV_TEST_DATA) + "/garage";
-        fs::create_directory_symlink(fixture + "/scenes", assets.file("scenes"));
-        fs::create_directory_symlink(std::string(HV_SOURCE_DIR) + "/assets/templates", assets.file("templates"));
-        fs::create_symlink(fixture + "/settings.json", assets.file("settings.json"));
         RunConfig c;
-        c.assets = assets.path;
+        c.assets = assets.path();
         std::string error;
         EXPECT_TRUE(start(c, scene, error)) << error;
         session->frames(1);

@@ -1,6 +1,7 @@
 #pragma once
-// A headless game on one of the test tracks, started as a fresh program (the kits' shared
-// settings and hooks at their defaults), and small helpers to drive it.
+// A headless game on one of the kits' own test tracks (tests/data/kits/scenes) with the game's
+// vehicle templates, started as a fresh program (the kits' shared settings and hooks at their
+// defaults), and small helpers to drive it.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,17 @@
 #include "kits/DrivingControls.h"
 #include "kits/OpponentCarController.h"
 #include "kits/VehicleSettings.h"
+#include "support/FixtureAssets.h"
 #include "support/GameRun.h"
 
 struct TrackSession : GameRun {
+    FixtureAssets assets{"kits"};
+
+    // `scene`: "TestTrack" (a player's car, three opponents, the driving controls and the
+    // minimap on a small circuit) or "BikeTrack" (the bike and its controls on open ground).
     explicit TrackSession(const std::string& scene, std::uint64_t seed = 1) {
         RunConfig c;
+        c.assets = assets.path();
         c.seed = seed;
         std::string err;
         loaded = start(c, scene, err);
