@@ -171,10 +171,11 @@ TEST_F(Animation, BoolTriggerAndFloatParametersMoveTheStateMachine) {
 }
 
 TEST_F(Animation, ACrossFadeBlendsFromThePoseItLeaves) {
-    // Idle holds the kid at 0 degrees of pitch; Bow holds 80. A 1 s fade passes through 40.
+    // Idle holds the kid at 0 degrees of pitch and 0 m up; Bow holds 80 degrees and 2 m. A 1 s
+    // fade passes through 40 degrees and 1 m.
     Animator* a = build(walkerScene(R"({"parameters": [{"name": "bow", "type": "trigger"}],
-        "clips": [{"name": "Idle", "tracks": [{"path": "Kid", "rotation": [[0, 0, 0, 0]]}]},
-                  {"name": "Bow", "tracks": [{"path": "Kid", "rotation": [[0, 80, 0, 0]]}]}],
+        "clips": [{"name": "Idle", "tracks": [{"path": "Kid", "rotation": [[0, 0, 0, 0]], "position": [[0, 0, 0, 0]]}]},
+                  {"name": "Bow", "tracks": [{"path": "Kid", "rotation": [[0, 80, 0, 0]], "position": [[0, 0, 2, 0]]}]}],
         "states": [{"name": "Idle", "clip": "Idle", "transitions": [{"to": "Bow", "when": [{"trigger": "bow"}], "fade": 1}]},
                    {"name": "Bow", "clip": "Bow"}]})"));
     frames(1, 0.1);
@@ -182,8 +183,10 @@ TEST_F(Animation, ACrossFadeBlendsFromThePoseItLeaves) {
     frames(2, 0.25);
     EXPECT_TRUE(a->isInTransition());
     EXPECT_NEAR(kid().localEulerAngles().x, 40, 0.01f);
+    EXPECT_NEAR(kid().localPosition.y, 1, 1e-4f);
     frames(2, 0.25);
     EXPECT_NEAR(kid().localEulerAngles().x, 80, 0.01f);
+    EXPECT_NEAR(kid().localPosition.y, 2, 1e-4f);
     EXPECT_FALSE(a->isInTransition());
 }
 
