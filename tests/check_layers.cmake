@@ -3,7 +3,8 @@
 # may include state, garage may include menus, but then menus may not include garage, directly
 # or through another game folder). Run as: cmake -DSRC=<source>/src -P check_layers.cmake
 set(engine_low engine/core engine/services)
-set(engine_all ${engine_low} engine/render engine/ui engine/audio engine/physics engine/services/ads)
+set(engine_all ${engine_low} engine/render engine/ui engine/audio engine/physics engine/animation
+    engine/services/ads)
 set(game_folders state mission menus garage monetisation)
 
 set(allowed_formats/nrbf)
@@ -13,6 +14,7 @@ set(allowed_engine/render ${engine_low})
 set(allowed_engine/audio ${engine_low})
 set(allowed_engine/physics ${engine_low} engine/render)  # colliders take the mesh a MeshFilter shows
 set(allowed_engine/ui ${engine_low})
+set(allowed_engine/animation ${engine_low})
 set(allowed_engine/services/ads ${engine_low} engine/ui)
 set(allowed_engine/window ${engine_all})
 set(allowed_kits ${engine_all})
@@ -24,7 +26,7 @@ set(allowed_app ${engine_all} engine/window kits content formats/nrbf ${game_fol
 
 # The layer of a path below src/: the longest listed folder that contains it.
 set(layers formats/nrbf engine/services/ads engine/services engine/core engine/render engine/audio
-    engine/physics engine/ui engine/window kits content ${game_folders} app)
+    engine/physics engine/ui engine/animation engine/window kits content ${game_folders} app)
 function(layer_of path out)
   set(best "")
   foreach(l ${layers})
