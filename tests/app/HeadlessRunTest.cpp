@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include "engine/services/DataFile.h"
+#include "monetisation/PromoCodec.h"
 #include "support/TestGame.h"
 
 namespace {
@@ -122,4 +123,17 @@ TEST(HeadlessRun, TheLogGoesToStderrFromTheChosenLevel) {
     auto bad = runGame("--headless --log-level debug");
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.output, "haulvane: --log-level debug: expected info, warning, error or none\n");
+}
+
+TEST(HeadlessRun, PromoDumpShowsANullLinkAsNull) {
+    TempDir dir;
+    const PromoDataSrialized promo{std::vector<PromoDataSerializeableScript>{{1, std::nullopt, false},
+                                                                            {2, "https://example.org/two", true}}};
+    std::string error;
+    ASSERT_TRUE(hv::DataFile::replace(dir.file("Promodata.Gd"), hv::encodePromo(promo), error)) << error;
+    auto dump = runGame("promo dump --data-dir " + dir.path, "");
+    ASSERT_EQ(dump.status, 0) << dump.output;
+    const auto j = nlohmann::json::parse(dump.output);
+    EXPECT_TRUE(j["PromoListList"][0]["gameLink"].is_null()) << dump.output;
+    EXPECT_EQ(j["PromoListList"][1]["gameLink"], "https://example.org/two");
 }
