@@ -47,6 +47,7 @@ GameSession::GameSession(const SessionConfig& config) : config_(config) {
     eo.seed = config_.seed;
     engine_ = std::make_unique<hv::Engine>(eo);
     engine_->log().setEcho(config_.echoLog);
+    engine_->log().setEchoLevel(config_.echoLevel);
     if (!config_.logFile.empty() && !engine_->log().openFile(config_.logFile))
         throw hv::EngineError("--log " + config_.logFile + ": cannot be written");
 

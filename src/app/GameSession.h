@@ -17,7 +17,8 @@ struct SessionConfig {
     double dt = 1.0 / 60.0;            // frame step of headless runs
     std::vector<std::string> sets;     // KEY=VALUE setting overrides
     std::string logFile;
-    bool echoLog = true;
+    bool echoLog = true;               // log lines also go to stderr...
+    hv::LogLevel echoLevel = hv::LogLevel::Info;  // ...from this level up
 };
 
 class GameSession {

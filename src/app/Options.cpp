@@ -82,7 +82,14 @@ Options Options::parse(const std::vector<std::string>& args) {
             if (v.find('=') == std::string::npos || v[0] == '=') throw std::invalid_argument("--set " + v + ": expected KEY=VALUE");
             o.sets.push_back(v);
         } else if (a == "--log") o.logFile = value(a);
-        else throw std::invalid_argument(a + ": unknown option (see --help)");
+        else if (a == "--log-level") {
+            std::string v = value(a);
+            if (v == "info") o.logLevel = hv::LogLevel::Info;
+            else if (v == "warning") o.logLevel = hv::LogLevel::Warning;
+            else if (v == "error") o.logLevel = hv::LogLevel::Error;
+            else if (v == "none") o.logLevel.reset();
+            else throw std::invalid_argument("--log-level " + v + ": expected info, warning, error or none");
+        } else throw std::invalid_argument(a + ": unknown option (see --help)");
     }
     return o;
 }
@@ -102,6 +109,7 @@ usage: haulvane [options]
   --frames N            stop after N frames (headless default without a script: 60)
   --set KEY=VALUE       override one setting (see assets/settings.json)
   --log FILE            also write the log to FILE
+  --log-level LEVEL     log lines shown on stderr: info (default), warning, error or none
   --help, --version
 
   haulvane profile dump [--data-dir DIR]   print the stored profile as JSON

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/Log.h"
+
 struct Options {
     enum class Command { Run, ProfileDump, PromoDump, Help, Version };
     Command command = Command::Run;
@@ -20,6 +22,8 @@ struct Options {
     std::optional<long> frames;
     std::vector<std::string> sets;  // KEY=VALUE
     std::string logFile;
+    // Log lines at or above this level also go to stderr; none (--log-level none): no line does.
+    std::optional<hv::LogLevel> logLevel = hv::LogLevel::Info;
 
     // Throws std::invalid_argument with a one-line message for a bad command line.
     static Options parse(const std::vector<std::string>& args);

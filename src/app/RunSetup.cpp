@@ -8,6 +8,8 @@ SessionConfig sessionConfigFor(const Options& o, bool headless) {
     if (o.dt) c.dt = *o.dt;
     c.sets = o.sets;
     c.logFile = o.logFile;
+    c.echoLog = o.logLevel.has_value();
+    if (o.logLevel) c.echoLevel = *o.logLevel;
     return c;
 }
 

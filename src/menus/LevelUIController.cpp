@@ -14,21 +14,29 @@ HV_REGISTER(LevelUIController, hv::Behaviour) {
         .op("RefreshState", &LevelUIController::RefreshState);
 }
 
+namespace {
+bool rewardedVideoReady() {
+    AdsManager* ads = AdsManager::instance.get();
+    return ads && ads->isAdReady();
+}
+}  // namespace
+
 void LevelUIController::OnEnable() {
     playerData = menus::profile();
     menus::setText(levelNoText, std::to_string(levelID));
     RefreshState();
 }
 
+void LevelUIController::Update() {
+    if (rewardedVideoReady() != shownVideoReady_) RefreshState();
+}
+
 void LevelUIController::RefreshState() {
+    shownVideoReady_ = rewardedVideoReady();
     playerData = menus::profile();
     if (!playerData) return;
     bool unlocked = levelID <= playerData->LastUnlockedLevel;
-    bool byVideo = false;
-    if (!unlocked && levelID == playerData->LastUnlockedLevel + 1) {
-        AdsManager* ads = AdsManager::instance.get();
-        byVideo = ads && ads->isAdReady();
-    }
+    bool byVideo = !unlocked && levelID == playerData->LastUnlockedLevel + 1 && shownVideoReady_;
     menus::setActive(currentImage, unlocked && levelID == playerData->currentSelectLevel);
     menus::setActive(freeLockedImage, byVideo);
     menus::setActive(lockImage, !unlocked && !byVideo);

@@ -1,5 +1,6 @@
 #pragma once
-// One level button: its number, its environment, and the selected / video / lock markers.
+// One level button: its number, its environment, and the selected / video / lock markers, which
+// follow the rewarded video's readiness while the button is shown.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -20,8 +21,11 @@ public:
     int lvlEnv = 1;  // environment (1, 2 or 3) whose scene holds this level
 
     void OnEnable() override;
+    // Refreshes when a rewarded video has become ready or stopped being ready since the last refresh.
+    void Update() override;
     void RefreshState();
 
 private:
     PlayerDataSerializeable* playerData = nullptr;
+    bool shownVideoReady_ = false;  // the readiness the markers were last drawn for
 };

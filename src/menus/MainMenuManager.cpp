@@ -311,7 +311,7 @@ void MainMenuManager::PromoteGame() {
     PromoDataSerializeableScript* drawn = drawnPromo();
     if (!drawn) return;  // nothing drawn yet
     int id = drawn->Id;
-    std::string link = drawn->gameLink;
+    std::string link = drawn->gameLink.value_or("");
     for (auto& entry : *PromoDataController::Instance->playerData.PromoListList)
         if (entry.Id == id) entry.isPromoClicked = true;
     PromoDataController::Instance->Save();

@@ -60,7 +60,7 @@ void PromoClickController::PromoteGame() {
     PromoDataSerializeableScript* offered = currentPromo();
     if (!offered) return;
     int id = offered->Id;
-    std::string link = offered->gameLink;
+    std::string link = offered->gameLink.value_or("");  // a null link opens nothing, as an empty one
     for (auto& e : *promoList())
         if (e.Id == id) e.isPromoClicked = true;
     PromoDataController::Instance->Save();

@@ -1,11 +1,12 @@
 #pragma once
 // One cross-promotion entry as stored in Promodata.Gd (members in file order).
 
+#include <optional>
 #include <string>
 
 struct PromoDataSerializeableScript {
     int Id = 0;
-    std::string gameLink;
+    std::optional<std::string> gameLink;  // null in the file stays null
     bool isPromoClicked = false;
 
     bool operator==(const PromoDataSerializeableScript&) const = default;

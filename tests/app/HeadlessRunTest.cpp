@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include "engine/services/DataFile.h"
+#include "monetisation/PromoCodec.h"
 #include "support/GameRun.h"
 
 namespace {
@@ -15,8 +16,9 @@ struct Result {
     std::string output;  // stdout and stderr
 };
 
-Result runGame(const std::string& args) {
-    std::string cmd = std::string(HV_EXE) + " " + args + " 2>&1";
+// `redirect` picks what is read: by default stdout and stderr, or stderr alone with "2>&1 >/dev/null".
+Result runGame(const std::string& args, const std::string& redirect = "2>&1") {
+    std::string cmd = std::string(HV_EXE) + " " + args + " " + redirect;
     Result r{-1, ""};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -80,4 +82,58 @@ TEST(HeadlessRun, ExitStatusTellsWhatWentWrong) {
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     }
+}
+
+TEST(HeadlessRun, TheLogGoesToStderrFromTheChosenLevel) {
+    TempDir dir;
+    // The second run on a folder logs the stored files' paths (info); an empty video game id
+    // gives a warning and an ad setting out of range an error.
+    ASSERT_EQ(runGame("--headless --data-dir " + dir.path + " --frames 1").status, 0);
+    const std::string run = "--headless --data-dir " + dir.path +
+                            " --frames 5 --set videoAds.gameId= --set ads.fillRate=2 --log " + dir.file("all.log");
+    const std::string info = "[info] Path " + dir.path + "/GameState.Gd\n";
+    const std::string warning = "[warning] Video ads: no game id is set";
+    const std::string error = "[error] settings ads.fillRate:";
+    struct Case {
+        const char* option;
+        bool info, warning, error;
+    } cases[] = {
+        {"", true, true, true},
+        {"--log-level info", true, true, true},
+        {"--log-level warning", false, true, true},
+        {"--log-level error", false, false, true},
+        {"--log-level none", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        auto r = runGame(run + " " + c.option, "2>&1 >/dev/null");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.find(info) != std::string::npos, c.info) << r.output;
+        EXPECT_EQ(r.output.find(warning) != std::string::npos, c.warning) << r.output;
+        EXPECT_EQ(r.output.find(error) != std::string::npos, c.error) << r.output;
+        if (!c.info && !c.warning && !c.error) {
+            EXPECT_EQ(r.output, "");
+        }
+    }
+    // The log file keeps every line whatever stderr shows.
+    std::ifstream in(dir.file("all.log"));
+    const std::string all(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(all.find(info), std::string::npos);
+
+    auto bad = runGame("--headless --log-level debug");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.output, "haulvane: --log-level debug: expected info, warning, error or none\n");
+}
+
+TEST(HeadlessRun, PromoDumpShowsANullLinkAsNull) {
+    TempDir dir;
+    const PromoDataSrialized promo{std::vector<PromoDataSerializeableScript>{{1, std::nullopt, false},
+                                                                            {2, "https://example.org/two", true}}};
+    std::string error;
+    ASSERT_TRUE(hv::DataFile::replace(dir.file("Promodata.Gd"), hv::encodePromo(promo), error)) << error;
+    auto dump = runGame("promo dump --data-dir " + dir.path, "");
+    ASSERT_EQ(dump.status, 0) << dump.output;
+    const auto j = nlohmann::json::parse(dump.output);
+    EXPECT_TRUE(j["PromoListList"][0]["gameLink"].is_null()) << dump.output;
+    EXPECT_EQ(j["PromoListList"][1]["gameLink"], "https://example.org/two");
 }

@@ -7,7 +7,8 @@
 TEST(Options, ReadsEveryOption) {
     Options o = Options::parse({"--headless", "--window", "800x600", "--fullscreen", "--data-dir", "/tmp/x", "--scene",
                                 "Race_Track_01", "--script", "s.hvs", "--seed", "42", "--dt", "0.02", "--frames", "10",
-                                "--set", "ads.fillRate=0.5", "--set", "packageId=a.b", "--log", "l.txt"});
+                                "--set", "ads.fillRate=0.5", "--set", "packageId=a.b", "--log", "l.txt",
+                                "--log-level", "warning"});
     EXPECT_TRUE(o.headless && o.fullscreen);
     EXPECT_EQ(o.windowWidth, 800);
     EXPECT_EQ(o.windowHeight, 600);
@@ -19,9 +20,21 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(*o.frames, 10);
     EXPECT_EQ(o.sets, (std::vector<std::string>{"ads.fillRate=0.5", "packageId=a.b"}));
     EXPECT_EQ(o.logFile, "l.txt");
+    EXPECT_EQ(o.logLevel, hv::LogLevel::Warning);
     EXPECT_EQ(Options::parse({"profile", "dump", "--data-dir", "d"}).command, Options::Command::ProfileDump);
     EXPECT_EQ(Options::parse({"promo", "dump"}).command, Options::Command::PromoDump);
     EXPECT_EQ(Options::parse({"--help"}).command, Options::Command::Help);
+}
+
+TEST(Options, LogLevelNamesTheLowestLevelShownOnStderr) {
+    EXPECT_EQ(Options::parse({}).logLevel, hv::LogLevel::Info);
+    const std::pair<const char*, std::optional<hv::LogLevel>> cases[] = {
+        {"info", hv::LogLevel::Info},
+        {"warning", hv::LogLevel::Warning},
+        {"error", hv::LogLevel::Error},
+        {"none", std::nullopt},
+    };
+    for (const auto& [name, level] : cases) EXPECT_EQ(Options::parse({"--log-level", name}).logLevel, level) << name;
 }
 
 TEST(Options, RefusesBadCommandLinesWithOneLine) {
@@ -36,6 +49,9 @@ TEST(Options, RefusesBadCommandLinesWithOneLine) {
         {{"--window", "big"}, "--window big"},
         {{"--dt", "0"}, "--dt 0"},
         {{"--set", "novalue"}, "--set novalue"},
+        {{"--log-level"}, "--log-level: needs a value"},
+        {{"--log-level", "Info"}, "--log-level Info: expected info, warning, error or none"},
+        {{"--log-level", "debug"}, "--log-level debug: expected info, warning, error or none"},
         {{"profile"}, "profile: expected \"profile dump\""},
         {{"profile", "dump", "--headless"}, "--headless: not an option of the dump commands"},
     };
@@ -52,6 +68,6 @@ TEST(Options, RefusesBadCommandLinesWithOneLine) {
 TEST(Options, HelpListsEveryOption) {
     std::string h = Options::help();
     for (const char* opt : {"--headless", "--window", "--fullscreen", "--data-dir", "--scene", "--script", "--seed",
-                            "--dt", "--frames", "--set", "--log", "--help", "--version", "profile dump", "promo dump"})
+                            "--dt", "--frames", "--set", "--log", "--log-level", "--help", "--version", "profile dump", "promo dump"})
         EXPECT_NE(h.find(opt), std::string::npos) << opt;
 }

@@ -6,6 +6,7 @@
 #include "menus/LevelSelectionMenuManager.h"
 #include "menus/LevelUIController.h"
 #include "menus/MenuRun.h"
+#include "engine/services/ads/AdServices.h"
 #include "state/MConstants.h"
 
 namespace {
@@ -220,6 +221,35 @@ TEST(LevelList, ButtonsShowSelectedLockedAndVideoLevels) {
         }
         EXPECT_EQ(MConstants::CurrentLevelNumber, 2);
     }
+}
+
+TEST(LevelList, TheNextLevelFollowsTheVideoWhileTheListIsOpen) {
+    // The list opens before the first video is loaded; levels 1 and 2 unlocked.
+    MenuRun run;
+    run.profile().LastUnlockedLevel = 2;
+    run.profile().currentSelectLevel = 2;
+    toEnvironments(run);
+    ASSERT_FALSE(AdsManager::instance->isAdReady());
+    auto shows = [&](const char* when, bool video) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(run.active(levelPath(3) + "/Video"), video);
+        EXPECT_EQ(run.active(levelPath(3) + "/Lock"), !video);
+        EXPECT_EQ(run.find(levelPath(3))->GetComponent<hv::Button>()->interactable, video);
+        // The other buttons keep their state.
+        EXPECT_TRUE(run.active(levelPath(2) + "/Current"));
+        EXPECT_TRUE(run.find(levelPath(2))->GetComponent<hv::Button>()->interactable);
+        EXPECT_TRUE(run.active(levelPath(4) + "/Lock"));
+        EXPECT_FALSE(run.active(levelPath(4) + "/Video"));
+    };
+    shows("no video yet", false);
+    ASSERT_TRUE(run.until([] { return AdsManager::instance->isAdReady(); }));
+    shows("a video has loaded", true);
+    hv::AdServices::of(run.engine()).forceNext(hv::AdOutcome::Unfilled);
+    ASSERT_FALSE(AdsManager::instance->isAdReady());
+    run.frames(1);
+    shows("the video was withdrawn", false);
+    ASSERT_TRUE(run.until([] { return AdsManager::instance->isAdReady(); }));
+    shows("a video has loaded again", true);
 }
 
 TEST(LevelList, ALevelBeyondTheNextDoesNothing) {

@@ -44,7 +44,7 @@ TEST(Promotion, FirstRunWritesTheSceneListUnclicked) {
     ASSERT_TRUE(stored.PromoListList);
     std::vector<std::pair<int, std::string>> got;
     for (const auto& e : *stored.PromoListList) {
-        got.emplace_back(e.Id, e.gameLink);
+        got.emplace_back(e.Id, e.gameLink.value_or("<null>"));
         EXPECT_FALSE(e.isPromoClicked);
     }
     EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{{1, "https://example.org/one"},
@@ -61,7 +61,7 @@ TEST(Promotion, ClickMarksEverySameIdEntrySavesOpensAndOffersAnother) {
         PromoDataSerializeableScript* offered = run.controller().currentPromo();
         ASSERT_NE(offered, nullptr);
         if (offered->Id != 2) continue;
-        std::string link = offered->gameLink;
+        std::string link = offered->gameLink.value_or("<null>");
         EXPECT_EQ(run.icon().GetComponent<hv::Image>()->sprite, "promo_2");
 
         std::string why;
@@ -141,4 +141,26 @@ TEST(Promotion, ClickedFlagsSurviveARestart) {
     EXPECT_EQ(std::vector<bool>({list[0].isPromoClicked, list[1].isPromoClicked, list[2].isPromoClicked, list[3].isPromoClicked}),
               std::vector<bool>({false, false, false, true}));
     EXPECT_TRUE(s->engine().log().contains("Path " + dir.path + "/Promodata.Gd"));
+}
+
+TEST(Promotion, AStoredNullLinkStaysNullWhenClickedAndSaved) {
+    TempDir dir;
+    const PromoDataSrialized file{std::vector<PromoDataSerializeableScript>{{1, std::nullopt, false}}};
+    std::string error;
+    ASSERT_TRUE(hv::DataFile::replace(dir.file("Promodata.Gd"), hv::encodePromo(file), error)) << error;
+    auto s = makeSession(dir.path, std::string(HV_TEST_DATA) + "/game");
+    ASSERT_TRUE(s->loadScene("PromoFour", error)) << error;
+    s->frame();
+    ASSERT_EQ(*PromoDataController::Instance->playerData.PromoListList, *file.PromoListList);
+
+    // The click goes as for any entry, and nothing is opened for the missing link.
+    PromoClickController& controller = *s->engine().world().FindObjectOfType<PromoClickController>();
+    ASSERT_NE(controller.currentPromo(), nullptr);
+    controller.PromoteGame();
+    EXPECT_TRUE(s->engine().services().application.urlOpener().opened().empty());
+
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(hv::DataFile::read(dir.file("Promodata.Gd"), bytes, error)) << error;
+    EXPECT_EQ(hv::decodePromo(bytes).PromoListList,
+              (std::vector<PromoDataSerializeableScript>{{1, std::nullopt, true}}));
 }

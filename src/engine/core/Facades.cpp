@@ -13,7 +13,7 @@ namespace hv {
 namespace {
 void toCurrent(LogLevel l, const std::string& t) {
     if (Engine* e = Engine::tryCurrent()) e->log().write(l, t);
-    else std::fprintf(stderr, "%s\n", t.c_str());
+    else std::fprintf(stderr, "[%s] %s\n", logLevelName(l), t.c_str());
 }
 }  // namespace
 

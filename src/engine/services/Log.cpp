@@ -2,8 +2,7 @@
 
 namespace hv {
 
-namespace {
-const char* levelName(LogLevel l) {
+const char* logLevelName(LogLevel l) {
     switch (l) {
         case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
@@ -11,7 +10,6 @@ const char* levelName(LogLevel l) {
     }
     return "";
 }
-}  // namespace
 
 Log::Log() = default;
 
@@ -21,9 +19,9 @@ Log::~Log() {
 
 void Log::write(LogLevel level, const std::string& text) {
     entries_.push_back({level, text});
-    if (echo_ && level >= echoLevel_) std::fprintf(stderr, "[%s] %s\n", levelName(level), text.c_str());
+    if (echo_ && level >= echoLevel_) std::fprintf(stderr, "[%s] %s\n", logLevelName(level), text.c_str());
     if (file_) {
-        std::fprintf(file_, "[%s] %s\n", levelName(level), text.c_str());
+        std::fprintf(file_, "[%s] %s\n", logLevelName(level), text.c_str());
         std::fflush(file_);
     }
 }

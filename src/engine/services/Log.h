@@ -1,6 +1,6 @@
 #pragma once
 // The engine's log: info, warning and error lines. Every line is kept (tests and scenario scripts
-// read them) and written to stderr and to an optional log file.
+// read them) and written to stderr (from a chosen level up) and to an optional log file.
 
 #include <cstdio>
 #include <string>
@@ -9,6 +9,9 @@
 namespace hv {
 
 enum class LogLevel { Info, Warning, Error };
+
+// "info", "warning" or "error", as the lines show it.
+const char* logLevelName(LogLevel level);
 
 struct LogEntry {
     LogLevel level;
@@ -29,7 +32,7 @@ public:
 
     // Also write to this file (appending). Returns false when it cannot be opened.
     bool openFile(const std::string& path);
-    // Lines at or above this level go to stderr (default: warnings).
+    // Lines at or above this level go to stderr (default: info, so every line).
     void setEchoLevel(LogLevel level) { echoLevel_ = level; }
     void setEcho(bool on) { echo_ = on; }
 
@@ -41,7 +44,7 @@ public:
 private:
     std::vector<LogEntry> entries_;
     std::FILE* file_ = nullptr;
-    LogLevel echoLevel_ = LogLevel::Warning;
+    LogLevel echoLevel_ = LogLevel::Info;
     bool echo_ = true;
 };
 

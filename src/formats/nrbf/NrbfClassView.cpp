@@ -79,8 +79,12 @@ std::uint32_t ClassView::target(std::string_view member, const Value& v, Object:
 }
 
 std::string ClassView::string(std::string_view member) const {
+    return nullableString(member).value_or(std::string());
+}
+
+std::optional<std::string> ClassView::nullableString(std::string_view member) const {
     const Value& v = this->member(member);
-    if (v.kind == Value::Kind::Null) return {};
+    if (v.kind == Value::Kind::Null) return std::nullopt;
     return graph_->objects[target(member, v, Object::Kind::String)].text;
 }
 

@@ -22,6 +22,7 @@ public:
     float single(std::string_view member) const;
     bool boolean(std::string_view member) const;
     std::string string(std::string_view member) const;  // a null string reads as empty
+    std::optional<std::string> nullableString(std::string_view member) const;  // null stays null
     // The elements of a List`1 of `element` objects; nothing when the member is null.
     std::optional<std::vector<ClassView>> list(std::string_view member, std::string_view element) const;
 

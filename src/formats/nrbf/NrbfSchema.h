@@ -2,7 +2,8 @@
 // Maps the game's stored records onto the object graph and back. Each record type has a
 // Schema specialisation (its class name and its fields in file order); decoding, encoding, the
 // JSON view and the member-type hints are all driven by it. Members are Int32, Single, Boolean,
-// String, or a List`1 of another record (std::optional<std::vector<E>>, null when absent).
+// String (std::string, where a null reads as empty, or std::optional<std::string>, which keeps a
+// null), or a List`1 of another record (std::optional<std::vector<E>>, null when absent).
 
 #include "formats/nrbf/NrbfClassView.h"
 #include "formats/nrbf/NrbfLibraries.h"
@@ -58,6 +59,8 @@ constexpr PrimitiveType primitiveOf() {
 template <class M>
 inline constexpr bool kPrimitive = std::is_same_v<M, std::int32_t> || std::is_same_v<M, float> ||
                                    std::is_same_v<M, bool>;
+template <class M>
+inline constexpr bool kNullableString = std::is_same_v<M, std::optional<std::string>>;
 
 template <class T, class F>
 void forEachField(F&& f) {
@@ -87,6 +90,7 @@ T decodeClass(const ClassView& view) {
         else if constexpr (std::is_same_v<M, bool>) slot = view.boolean(f.name);
         else if constexpr (std::is_same_v<M, std::int32_t>) slot = view.int32(f.name);
         else if constexpr (std::is_same_v<M, std::string>) slot = view.string(f.name);
+        else if constexpr (kNullableString<M>) slot = view.nullableString(f.name);
         else {
             using E = typename ListOf<M>::Element;
             slot.reset();
@@ -136,10 +140,17 @@ inline Value int32Value(std::int32_t v) {
     return primitiveValue(PrimitiveType::Int32, static_cast<std::uint32_t>(v));
 }
 
+inline Value encodeString(Graph& graph, const std::string& text) {
+    Object s;
+    s.kind = Object::Kind::String;
+    s.text = text;
+    return referenceTo(addObject(graph, std::move(s)));
+}
+
 template <class M>
 MemberType memberTypeOf(const Libraries& libs) {
     if constexpr (kPrimitive<M>) return {BinaryType::Primitive, primitiveOf<M>(), {}, {}};
-    else if constexpr (std::is_same_v<M, std::string>) return {BinaryType::String, {}, {}, {}};
+    else if constexpr (std::is_same_v<M, std::string> || kNullableString<M>) return {BinaryType::String, {}, {}, {}};
     else return {BinaryType::SystemClass, {}, listClassName(Schema<typename ListOf<M>::Element>::name, libs), {}};
 }
 
@@ -200,10 +211,9 @@ std::uint32_t encodeClass(Graph& graph, const Libraries& libs, const std::shared
         } else if constexpr (std::is_same_v<M, std::int32_t>) {
             o.members.push_back(int32Value(v));
         } else if constexpr (std::is_same_v<M, std::string>) {
-            Object s;
-            s.kind = Object::Kind::String;
-            s.text = v;
-            o.members.push_back(referenceTo(addObject(graph, std::move(s))));
+            o.members.push_back(encodeString(graph, v));
+        } else if constexpr (kNullableString<M>) {
+            o.members.push_back(v ? encodeString(graph, *v) : Value{});
         } else {
             o.members.push_back(v ? encodeList(graph, libs, *v) : Value{});
         }
@@ -218,7 +228,7 @@ std::vector<std::uint8_t> encodeRoot(const T& record, const Libraries& libs) {
     return writeGraph(graph);
 }
 
-// ---- JSON view: members in file order, lists as arrays (null when absent)
+// ---- JSON view: members in file order, lists as arrays (null when absent), null strings as null
 
 // A float as the shortest decimal that reads back to it; whole values print without ".0".
 inline nlohmann::ordered_json jsonNumber(float v) {
@@ -247,6 +257,8 @@ nlohmann::ordered_json toJson(const T& record) {
             auto items = nlohmann::ordered_json::array();
             for (const auto& e : *v) items.push_back(toJson(e));
             j[f.name] = std::move(items);
+        } else if constexpr (kNullableString<M>) {
+            j[f.name] = v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
         } else {
             j[f.name] = v;
         }

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Masks, PhysicsConstraintMask,
                                          MaskCase{"PositionXZRotationX", 26, {1, 1, 0}},
                                          MaskCase{"PositionYRotationYZ", 4 | 32 | 64, {1, 1, 1}},
                                          MaskCase{"AllRotation", 112, {1, 1, 1}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct BlastCase {
     const char* name;
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BlastCase{"BeyondRadius", {6, 0, 0}, 5, 0, {0, 0, 0}},
                     BlastCase{"UpwardsModifierLifts", {2, 0, 0}, 5, 1, {12 / std::sqrt(5.0f), 6 / std::sqrt(5.0f), 0}},
                     BlastCase{"NoRadiusNoFalloff", {4, 0, 0}, 0, 0, {10, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PhysicsBody, KinematicCanBeSwitchedAtRunTime) {
     PhysicsWorld world;
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WakeCase{"Mask", [](auto&, auto& b, auto&) { b.setConstraints(FreezeRotationY); }},
                     WakeCase{"GroundDisabled", [](auto&, auto&, auto& g) { g.setEnabled(false); }},
                     WakeCase{"GroundRemoved", [](auto& w, auto&, auto& g) { w.removeCollider(&g); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace hv

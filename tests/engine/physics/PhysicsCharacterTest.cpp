@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ObstacleCase{"HighStep", [](auto& w) { test::addStaticBox(w, {3, 0.3f, 0}, {4, 0.6f, 10}, 2); }, false},
                     ObstacleCase{"GentleSlope", [](auto& w) { addRamp(w, 20); }, true},
                     ObstacleCase{"SteepSlope", [](auto& w) { addRamp(w, 60); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PhysicsCharacter, PushesNoBodies) {
     PhysicsWorld world;

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{"LyingCapsule", [] { return capsule(Quat::axisAngle({0, 0, 1}, 90)); }, {1, 0, 0}, 0.5f},
                     ShapeCase{"Mesh", [] { return quadMesh(2); }, {1, 0, 1}, 2},
                     ShapeCase{"HeightField", ramp, {1, 0, 0}, 1.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // A collider on a turned body with its centre of mass moved sits at body pose * collider pose.
 TEST(PhysicsCollider, FollowsItsBodyPose) {
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MeshOnBody", [] { return quadMesh(0); }, true, "must be static"},
         BadCase{"Layer", [] { ColliderDesc b; b.layer = 32; return b; }, false, "layer 32"},
         BadCase{"FlatSphere", [] { return test::sphere(0); }, false, "radius must be positive"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace hv

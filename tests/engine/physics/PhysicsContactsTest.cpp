@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PairCase{"DynamicKinematic", kKinematicSolid, kDynamicSolid, ContactKind::Collision},
                     PairCase{"KinematicStatic", kStaticSolid, kKinematicSolid, std::nullopt},
                     PairCase{"KinematicKinematic", kKinematicSolid, kKinematicSolid, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 // A kinematic sphere moved through a static trigger: one begin, a stay per overlapping step, one end.
 TEST(PhysicsContacts, KinematicPassThroughTriggerBeginsStaysEnds) {
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PhysicsContactSilence,
                                          GoneCase{"DisableOther", false, false},
                                          GoneCase{"RemoveTrigger", true, true},
                                          GoneCase{"RemoveOther", false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A ball dropped on the ground: contact points on the surface, normal from B (the ball) to A
 // (the ground, made first) and the impact speed as relative velocity.

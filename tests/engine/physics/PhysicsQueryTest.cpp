@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RayCase{"BodyPartMaskedOut", {-5, 10, 0}, {-5, -90, 0}, false, ~(1u << 5), false, 4, 8.5f, kUp},
                     RayCase{"LineShort", {3, 10, 0}, {3, 0.5f, 0}, true, kAll, false, 0, 0, {}},
                     RayCase{"LineThrough", {3, 10, 0}, {3, -1, 0}, true, kAll, false, 1, 10, kUp}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace hv

@@ -78,7 +78,7 @@ TEST_P(PhysicsSteering, TurnsTowardsTheWheels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, PhysicsSteering, testing::Values(20.0f, -20.0f),
-                         [](const auto& info) { return info.param > 0 ? std::string("Right") : std::string("Left"); });
+                         [](const auto& p) { return p.param > 0 ? std::string("Right") : std::string("Left"); });
 
 }  // namespace
 }  // namespace hv

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return MeshFactory::combine(parts);
                  },
                  {{-11, -2, -3}, {13, 2, 3}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& p) { return p.param.name; });
 
 TEST_P(MeshFactoryShapes, ArraysFitBoundsMatchAndFrontsFaceOut) {
     MeshData m = GetParam().make();

@@ -109,7 +109,7 @@ std::vector<Acceptance> acceptanceCases() {
              .str("isPromoClicked").u8(2).u8(1).u8(0).u8(1).i32(2).u8(8).u8(8).i32(9).string(6, "x").u8(1)
              .library(9, "Late.Lib").entryClass(7, 9).i32(10).u8(10).u8(0)
              .u8(13).u8(2).end().bytes,
-         Entries{{9, "x", true}, {10, "", false}}},
+         Entries{{9, "x", true}, {10, std::nullopt, false}}},
         {"classes written without member types",
          Stream{}.header(1).library(2, "L")
              .u8(3).i32(1).str("PromoDataSrialized").i32(1).str("PromoListList").i32(2).ref(3)
