@@ -106,4 +106,8 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
 
 float WheelCollider::rpm() const { return wheel_ ? wheel_->rpm() : 0.0f; }
 
+void WheelCollider::StopSpin() {
+    if (wheel_) wheel_->stopSpin();
+}
+
 }  // namespace hv

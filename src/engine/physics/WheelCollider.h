@@ -29,6 +29,8 @@ public:
     // Centre and orientation of the wheel for drawing (the object's own pose while it has no car).
     void GetWorldPose(Vec3& position, Quat& rotation) const;
     float rpm() const;
+    // Stops the wheel turning, as for a vehicle put down at rest.
+    void StopSpin();
     // The car this wheel belongs to.
     Rigidbody* attachedRigidbody() const;
 

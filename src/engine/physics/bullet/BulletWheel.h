@@ -68,6 +68,9 @@ public:
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
 
+    // The wheel stops turning (its vehicle put down at rest).
+    void stopSpin() { omega_ = 0; }
+
     bool isGrounded() const { return grounded_; }
     bool getGroundHit(BulletWheelHit& hit) const;
     float rpm() const;
