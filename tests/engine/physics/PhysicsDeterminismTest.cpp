@@ -42,7 +42,7 @@ std::vector<float> simulate() {
     return out;
 }
 
-TEST(PhysicsWorld, SameInputsGiveBitIdenticalResults) {
+TEST(BulletWorld, SameInputsGiveBitIdenticalResults) {
     std::vector<float> first = simulate();
     EXPECT_EQ(first, simulate());
 }
