@@ -12,7 +12,8 @@ set(allowed_engine/services)
 set(allowed_engine/core engine/services)
 set(allowed_engine/render ${engine_low})
 set(allowed_engine/audio ${engine_low})
-set(allowed_engine/physics ${engine_low} engine/render)  # colliders take the mesh a MeshFilter shows
+set(allowed_engine/physics/bullet ${engine_low})  # the Bullet side knows no component
+set(allowed_engine/physics ${engine_low} engine/render engine/physics/bullet)  # colliders take the mesh a MeshFilter shows
 set(allowed_engine/ui ${engine_low})
 set(allowed_engine/animation ${engine_low})
 set(allowed_engine/services/ads ${engine_low} engine/ui)
@@ -26,7 +27,7 @@ set(allowed_app ${engine_all} engine/window kits content formats/nrbf ${game_fol
 
 # The layer of a path below src/: the longest listed folder that contains it.
 set(layers formats/nrbf engine/services/ads engine/services engine/core engine/render engine/audio
-    engine/physics engine/ui engine/animation engine/window kits content ${game_folders} app)
+    engine/physics/bullet engine/physics engine/ui engine/animation engine/window kits content ${game_folders} app)
 function(layer_of path out)
   set(best "")
   foreach(l ${layers})

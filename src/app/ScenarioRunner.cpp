@@ -363,6 +363,25 @@ bool ScenarioRunner::step(const ScriptCommand& c, std::string& failure) {
             out_ << buf << "\n";
             return true;
         }
+        case K::Place: {
+            std::string why;
+            hv::GameObject* g = find(c.arg, why);
+            if (!g) {
+                failure = "place " + c.arg + ": " + why;
+                return false;
+            }
+            const std::vector<double>& n = c.numbers;
+            hv::Vec3 at{float(n[0]), float(n[1]), float(n[2])};
+            hv::Quat turn = g->transform().rotation();
+            if (n.size() == 6) turn = hv::Quat::euler(float(n[3]), float(n[4]), float(n[5]));
+            g->transform().setPositionAndRotation(at, turn);
+            // Put there at rest, as if it had always stood there.
+            if (auto* rb = g->GetComponent<hv::Rigidbody>()) {
+                rb->setVelocity({});
+                rb->setAngularVelocity({});
+            }
+            return true;
+        }
         case K::Quit: e.services().application.requestQuit(); return true;
     }
     return true;

@@ -254,6 +254,12 @@ ScenarioScript ScenarioScript::parse(const std::string& text, const std::string&
             t.need(2, "screenshot FILE");
             c.kind = K::Screenshot;
             c.arg = t.w[1];
+        } else if (k == "place") {
+            if (t.size() != 5 && t.size() != 8) throw ScriptError(at + ": expected \"place PATH X Y Z [EX EY EZ]\"");
+            c.kind = K::Place;
+            c.arg = t.w[1];
+            static const char* names[] = {"X", "Y", "Z", "EX", "EY", "EZ"};
+            for (size_t i = 2; i < t.size(); ++i) c.numbers.push_back(number(t.w[i], names[i - 2], at));
         } else if (k == "quit") {
             t.need(1, "quit");
             c.kind = K::Quit;

@@ -28,4 +28,6 @@ bool DrivingKeys::handbrake() { return Input::GetKey(KeyCode::Space); }
 
 bool DrivingKeys::nitro() { return held(KeyCode::LeftShift, KeyCode::RightShift); }
 
+bool DrivingKeys::reset() { return Input::GetKeyDown(KeyCode::R); }
+
 }  // namespace hv

@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard and game-controller side of driving: arrows or WASD, space for the handbrake,
-// shift for nitro, and the controller axes "Horizontal", "Gas" and "Brake".
+// shift for nitro, R to put the vehicle back on the road, and the controller axes "Horizontal",
+// "Gas" and "Brake".
 
 namespace hv {
 
@@ -11,6 +12,7 @@ public:
     static float steer();     // -1 (left) .. 1 (right)
     static bool handbrake();
     static bool nitro();
+    static bool reset();  // pressed this frame
 };
 
 }  // namespace hv

@@ -12,6 +12,7 @@ namespace hv {
 namespace {
 constexpr float kMsToKmh = 3.6f;
 constexpr float kReverseDelay = 0.4f;  // seconds at a standstill before the brake pedal reverses
+constexpr float kStandstill = 1;       // km/h either way: slower than this counts as standing
 }  // namespace
 
 HV_REGISTER(WheelVehicle, Behaviour) {
@@ -152,6 +153,58 @@ void WheelVehicle::steerHelp(float strength) {
     hadYaw_ = true;
 }
 
+void WheelVehicle::pedals(float throttle, float brake, float dt, float& drive, float& braking) {
+    drive = braking = 0;
+    // The brake pedal holds the car at a standstill; held on a moment longer it drives backwards,
+    // with the gas still down or not: a car nosed into a wall backs away without the player
+    // having to let go of the gas first.
+    bool standing = brake > 0 && forwardSpeed_ <= kStandstill;
+    stoppedFor_ = standing ? stoppedFor_ + dt : 0;
+    if (standing && brakeReverses_ && stoppedFor_ >= kReverseDelay) {
+        drive = -brake;
+        return;
+    }
+    if (throttle > 0) {
+        drive = throttle;
+        if (forwardSpeed_ < -kStandstill) braking = throttle;  // rolling backwards: stop first
+    }
+    if (brake > 0 && (forwardSpeed_ > kStandstill || throttle == 0)) braking = std::max(braking, brake);
+}
+
+float WheelVehicle::motor(float drive, bool burning) const {
+    float limit = drive >= 0 ? topSpeed : reverseSpeed;
+    // The motor fades out over the last 3 % below the speed limit.
+    float margin = limit * 0.03f + 0.1f;
+    float cap = clamp01((limit - std::fabs(forwardSpeed_)) / margin);
+    return drive * motorTorque * cap * (burning ? nitroMultiplier : 1.0f);
+}
+
+float WheelVehicle::steerLimit() const {
+    const VehicleSettings::Behavior& b = VehicleSettings::behavior();
+    float speedShare = topSpeed > 0 ? clamp01(std::fabs(forwardSpeed_) / topSpeed) : 0;
+    float limit = maxSteerAngle * lerpf(1.0f, b.highSpeedSteer, speedShare);
+    // No sharper than the tyres can take at this speed (the turn's sideways acceleration).
+    float vms = std::fabs(forwardSpeed_) / kMsToKmh;
+    if (wheelbase_ > 0 && vms > 1) {
+        float grip = 9.81f * 1.1f * (baseSideways_.empty() ? 1.0f : baseSideways_[0]) * b.sidewaysGrip;
+        limit = std::min(limit, std::max(2.0f, std::atan(wheelbase_ * grip / (vms * vms)) * kRad2Deg));
+    }
+    return limit;
+}
+
+float WheelVehicle::traction(const WheelCollider& w, const WheelHit& hit, float torque) const {
+    const VehicleSettings::Behavior& b = VehicleSettings::behavior();
+    // No more motor than the tyre can put down under its load (a little more with less help), so
+    // the wheel does not just spin.
+    float peak = w.forwardFriction.extremumValue * w.forwardFriction.stiffness * hit.force * w.radius;
+    float allowed = peak * lerpf(3.0f, 1.1f, b.tractionHelper);
+    // Past the grip peak the wheel only spins: cut the motor until it bites again.
+    float beyond = std::fabs(hit.forwardSlip) - w.forwardFriction.extremumSlip;
+    if (beyond > 0)
+        allowed *= 1 - b.tractionHelper * clamp01(beyond / std::max(w.forwardFriction.extremumSlip, 0.05f));
+    return std::clamp(torque, -allowed, allowed);
+}
+
 void WheelVehicle::drive(float throttle, float brake, float steer, bool handbrake, bool boost) {
     Rigidbody* rb = rigidbody_.get();
     if (!rb) return;
@@ -167,39 +220,14 @@ void WheelVehicle::drive(float throttle, float brake, float steer, bool handbrak
     if (burning) nitro_ = std::max(0.0f, nitro_ - dt / std::max(nitroDuration, 0.01f));
     else nitro_ = std::min(1.0f, nitro_ + dt / std::max(nitroRecharge, 0.01f));
 
-    // Motor: forward with the throttle; the brake pedal at a standstill drives backwards.
     float drive = 0, braking = 0;
-    if (throttle > 0) {
-        drive = throttle;
-        if (forwardSpeed_ < -1) braking = throttle;  // rolling backwards: stop first
-    }
-    // The brake pedal holds the car at a standstill; held on a moment longer, it reverses.
-    bool standing = brake > 0 && throttle == 0 && forwardSpeed_ <= 1;
-    stoppedFor_ = standing ? stoppedFor_ + dt : 0;
-    if (brake > 0) {
-        if (forwardSpeed_ > 1) braking = std::max(braking, brake);
-        else if (standing && brakeReverses_ && stoppedFor_ >= kReverseDelay) drive = -brake;
-        else if (throttle == 0) braking = brake;
-    }
-    float limit = drive >= 0 ? topSpeed : reverseSpeed;
-    // The motor fades out over the last 3 % below the speed limit.
-    float margin = limit * 0.03f + 0.1f;
-    float cap = clamp01((limit - std::fabs(forwardSpeed_)) / margin);
-    float torque = drive * motorTorque * cap * (burning ? nitroMultiplier : 1.0f);
+    pedals(throttle, brake, dt, drive, braking);
+    float torque = motor(drive, burning);
+    steerAngle_ = moveTowards(steerAngle_, steer * steerLimit(), steerSpeed * dt);
 
     float totalDrive = 0;
     for (size_t i = 0; i < wheels.size(); ++i) totalDrive += std::max(0.0f, factor(driveFactors, i));
     if (totalDrive <= 0) totalDrive = 1;
-
-    float speedShare = topSpeed > 0 ? clamp01(std::fabs(forwardSpeed_) / topSpeed) : 0;
-    float steerLimit = maxSteerAngle * lerpf(1.0f, b.highSpeedSteer, speedShare);
-    // No sharper than the tyres can take at this speed (the turn's sideways acceleration).
-    float vms = std::fabs(forwardSpeed_) / kMsToKmh;
-    if (wheelbase_ > 0 && vms > 1) {
-        float grip = 9.81f * 1.1f * (baseSideways_.empty() ? 1.0f : baseSideways_[0]) * b.sidewaysGrip;
-        steerLimit = std::min(steerLimit, std::max(2.0f, std::atan(wheelbase_ * grip / (vms * vms)) * kRad2Deg));
-    }
-    steerAngle_ = moveTowards(steerAngle_, steer * steerLimit, steerSpeed * dt);
 
     applyGrip(handbrake);
     for (size_t i = 0; i < wheels.size(); ++i) {
@@ -209,16 +237,7 @@ void WheelVehicle::drive(float throttle, float brake, float steer, bool handbrak
         float wheelTorque = torque * share;
         WheelHit hit;
         bool onGround = w->GetGroundHit(hit);
-        // Traction help: no more motor than the tyre can put down under its load (a little
-        // more with less help), so the wheel does not just spin.
-        if (onGround && share > 0) {
-            float peak = w->forwardFriction.extremumValue * w->forwardFriction.stiffness * hit.force * w->radius;
-            float allowed = peak * lerpf(3.0f, 1.1f, b.tractionHelper);
-            // Past the grip peak the wheel only spins: cut the motor until it bites again.
-            float beyond = std::fabs(hit.forwardSlip) - w->forwardFriction.extremumSlip;
-            if (beyond > 0) allowed *= 1 - b.tractionHelper * clamp01(beyond / std::max(w->forwardFriction.extremumSlip, 0.05f));
-            wheelTorque = std::clamp(wheelTorque, -allowed, allowed);
-        }
+        if (onGround && share > 0) wheelTorque = traction(*w, hit, wheelTorque);
         float wheelBrake = braking * brakeTorque;
         // ABS: a wheel about to lock gets its brake eased.
         if (b.abs && onGround && wheelBrake > 0 && hit.forwardSlip > 0.3f) wheelBrake *= 0.35f;

@@ -53,6 +53,8 @@ public:
 protected:
     // One physics step of driving: throttle, brake (both 0..1), steer -1..1.
     void drive(float throttle, float brake, float steer, bool handbrake, bool boost);
+    // What the pedals ask of this step: drive -1..1 (negative: backwards) and braking 0..1.
+    void pedals(float throttle, float brake, float dt, float& drive, float& braking);
     // Holds the car: no motor, brakes on at `share` of full.
     void hold(float share);
     void measure();
@@ -66,6 +68,12 @@ private:
     WheelCollider* wheel(size_t i) const { return i < wheels.size() ? wheels[i].get() : nullptr; }
     float factor(const std::vector<float>& list, size_t i) const { return i < list.size() ? list[i] : 0.0f; }
     void findAxles();
+    // Motor torque over all driven wheels for a drive of -1..1, faded out near the speed limit.
+    float motor(float drive, bool burning) const;
+    // The front wheels' steering angle at this speed, degrees.
+    float steerLimit() const;
+    // A driven wheel's torque, kept to what its tyre can put down (traction help).
+    float traction(const WheelCollider& w, const WheelHit& hit, float torque) const;
     void applyGrip(bool handbrake);
     void antiRoll(float stiffness);
     void steerHelp(float strength);

@@ -1,5 +1,10 @@
 #pragma once
 // A box collider: size is the full edge lengths, center the box centre in the object's frame.
+// A static, solid box shaped like a road-side barrier (upright, between kBarrierMinHeight and
+// kBarrierHeight high, its footprint long and thinner than kBarrierThickness) is made solid enough
+// that no vehicle rides over it or slips through it at speed, whatever its mesh shows: its
+// collider is kBarrierThickness thick about its middle and kBarrierHeight high from its foot.
+// Lower boxes are kerbs and steps; higher ones are walls, which nothing climbs.
 
 #include "engine/physics/Collider.h"
 
@@ -8,12 +13,25 @@ namespace hv {
 class BoxCollider : public Collider {
     HV_TYPE(BoxCollider)
 public:
+    // Farther than the fastest vehicle moves in a physics step (60 m/s for 0.02 s).
+    static constexpr float kBarrierThickness = 1.2f;
+    // Above the body of any vehicle, so a push from it never lifts a vehicle over the top.
+    static constexpr float kBarrierHeight = 2.0f;
+    // Lower boxes are kerbs and steps that vehicles drive over.
+    static constexpr float kBarrierMinHeight = 0.5f;
+    // How many times its thickness a barrier's footprint is long, at least.
+    static constexpr float kBarrierMinLength = 2.5f;
+
     Vec3 center;
     Vec3 size{1, 1, 1};
 
+    // The box the collider is made of (object frame, before scaling): size and center, grown
+    // when the box is a barrier.
+    bool solidBox(Vec3& size, Vec3& center) const;
+
 protected:
     ShapeKey shapeKey() const override;
-    Vec3 shapeCenter() const override { return center; }
+    Vec3 shapeCenter() const override;
 };
 
 }  // namespace hv

@@ -14,9 +14,9 @@ HV_REGISTER(CharacterController, Collider) {
     t.field("radius", &CharacterController::radius)
         .field("height", &CharacterController::height)
         .field("center", &CharacterController::center)
-        .field("slopeLimit", &CharacterController::slopeLimit)
-        .field("stepOffset", &CharacterController::stepOffset)
-        .field("skinWidth", &CharacterController::skinWidth);
+        .field<float>("slopeLimit", &CharacterController::slopeLimit)
+        .field<float>("stepOffset", &CharacterController::stepOffset)
+        .field<float>("skinWidth", &CharacterController::skinWidth);
 }
 
 CharacterController::~CharacterController() { leave(); }
@@ -31,7 +31,7 @@ Collider::ShapeKey CharacterController::shapeKey() const {
     return k;
 }
 
-PhysicsCollider* CharacterController::physicsCollider() const {
+BulletCollider* CharacterController::physicsCollider() const {
     return character_ ? &character_->collider() : nullptr;
 }
 
@@ -52,33 +52,32 @@ void CharacterController::leave() {
 
 bool CharacterController::ensure() {
     if (!system_) return false;
+    if (!(skinWidth >= 0) || !(stepOffset >= 0)) {
+        complain("skinWidth and stepOffset must not be negative");
+        return false;
+    }
     ShapeKey key = shapeKey();
-    if (character_ && (!(key == made_) || skinWidth != madeSkin_)) remove();
+    if (character_ && !(key == made_)) remove();
     if (!character_) {
-        if (broken_ && key == made_ && skinWidth == madeSkin_) return false;
+        if (broken_ && key == made_) return false;
         made_ = key;
-        madeSkin_ = skinWidth;
         broken_ = false;
         Vec3 s{std::fabs(key.scale.x), std::fabs(key.scale.y), std::fabs(key.scale.z)};
-        CharacterDesc d;
-        d.position = transform().position();
-        d.radius = radius * std::max(s.x, s.z);
-        d.height = height * s.y;
-        d.center = scale(center, s);
-        d.slopeLimit = slopeLimit;
-        d.stepOffset = stepOffset;
-        d.skinWidth = skinWidth;
-        d.layer = std::clamp(gameObject().layer(), 0, 31);
-        d.userId = instanceId();
+        CharacterShape shape;
+        shape.radius = radius * std::max(s.x, s.z);
+        shape.height = height * s.y;
+        shape.center = scale(center, s);
+        Vec3 at = transform().position();
         try {
-            character_ = system_->world().createCharacter(d);
+            character_ = system_->world().createCharacter(shape, *this, *this, at,
+                                                          std::clamp(gameObject().layer(), 0, 31), instanceId());
         } catch (const std::exception& e) {
             broken_ = true;
             complain(e.what());
             return false;
         }
         system_->linked(*this, instanceId());
-        placed_ = d.position;
+        placed_ = at;
     }
     // Game code placed the object: the capsule goes there.
     Vec3 p = transform().position();
@@ -86,10 +85,7 @@ bool CharacterController::ensure() {
         character_->setPosition(p);
         placed_ = p;
     }
-    character_->setSlopeLimit(slopeLimit);
-    character_->setStepOffset(stepOffset);
-    int layer = std::clamp(gameObject().layer(), 0, 31);
-    if (character_->collider().layer() != layer) character_->collider().setLayer(layer);
+    character_->collider().setLayer(std::clamp(gameObject().layer(), 0, 31));
     return true;
 }
 

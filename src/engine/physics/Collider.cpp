@@ -12,9 +12,9 @@
 namespace hv {
 
 HV_REGISTER(Collider, Behaviour) {
-    t.field("isTrigger", &Collider::isTrigger)
-        .field("friction", &Collider::friction)
-        .field("bounciness", &Collider::bounciness);
+    t.field<bool>("isTrigger", &Collider::isTrigger)
+        .field<float>("friction", &Collider::friction)
+        .field<float>("bounciness", &Collider::bounciness);
 }
 
 Collider::~Collider() { leave(); }
@@ -88,10 +88,7 @@ void Collider::rebuild(const ShapeKey& key, Rigidbody* rb) {
     d.size = scale(key.size, s);
     d.radius = key.radius * (key.shape == ColliderShape::Capsule ? std::max(s.x, s.z) : std::max({s.x, s.y, s.z}));
     d.height = key.height * s.y;
-    d.trigger = isTrigger;
     d.layer = std::clamp(gameObject().layer(), 0, 31);
-    d.friction = friction;
-    d.bounciness = bounciness;
     d.userId = instanceId();
     pose(rb, d.center, d.rotation);
     std::string why;
@@ -101,14 +98,12 @@ void Collider::rebuild(const ShapeKey& key, Rigidbody* rb) {
         return;
     }
     try {
-        collider_ = system_->world().createCollider(d, rb ? rb->body() : nullptr);
+        collider_ = system_->world().createCollider(d, *this, rb ? rb->body() : nullptr);
     } catch (const std::exception& e) {
         failed_ = true;
         complain(e.what());
         return;
     }
-    placedCenter_ = d.center;
-    placedRotation_ = d.rotation;
     attached_ = rb;
     system_->linked(*this, instanceId());
 }
@@ -127,21 +122,16 @@ void Collider::beforeStep() {
         rebuild(key, rb);
         return;
     }
-    PhysicsBody* body = rb ? rb->body() : nullptr;
+    BulletBody* body = rb ? rb->body() : nullptr;
     bool moved = collider_->body() != body;
     if (moved) collider_->setBody(body);
     attached_ = rb;
     Vec3 c;
     Quat q;
     pose(rb, c, q);
-    if (moved || c != placedCenter_ || q != placedRotation_) {
-        collider_->setPose(c, q);
-        placedCenter_ = c;
-        placedRotation_ = q;
-    }
-    if (collider_->trigger() != isTrigger) collider_->setTrigger(isTrigger);
-    int layer = std::clamp(gameObject().layer(), 0, 31);
-    if (collider_->layer() != layer) collider_->setLayer(layer);
+    if (moved || c != collider_->center() || q.normalized() != collider_->rotation()) collider_->setPose(c, q);
+    collider_->refresh();
+    collider_->setLayer(std::clamp(gameObject().layer(), 0, 31));
 }
 
 }  // namespace hv

@@ -1,9 +1,11 @@
 #pragma once
 // Base of the collider components. A collider belongs to the rigid body on its object or its
 // nearest parent (posed relative to it, as part of that body's shape), or stands static in the
-// world. The object's layer is the collider's layer and its lossy scale scales the shape. The
-// collider is in the world while it is enabled and its object active; leaving ends its contacts
-// without exit messages. Shape fields may change at run time: the next physics step rebuilds it.
+// world. The object's layer is the collider's layer (the layer matrix decides what it touches)
+// and its lossy scale scales the shape. The collider is in the world while it is enabled and its
+// object active; leaving ends its contacts without exit messages. Shape fields may change at run
+// time: the next physics step rebuilds it. Its surface settings live here (the ColliderSettings
+// fields); its collider on the Bullet side reads them.
 
 #include <cstdint>
 #include <string>
@@ -11,22 +13,17 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/physics/PhysicsCollider.h"
+#include "engine/physics/bullet/BulletCollider.h"
 
 namespace hv {
 
 class PhysicsSystem;
 class Rigidbody;
 
-class Collider : public Behaviour {
+class Collider : public Behaviour, public ColliderSettings {
     HV_TYPE(Collider)
 public:
     ~Collider() override;
-
-    bool isTrigger = false;
-    // Surface material, read when the collider enters the world.
-    float friction = 0.6f;
-    float bounciness = 0.0f;
 
     // The rigid body this collider is part of: the one on this object or its nearest parent.
     Rigidbody* attachedRigidbody() const;
@@ -34,8 +31,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // Engine side: the collider in the physics world, or null while it is out of it.
-    virtual PhysicsCollider* physicsCollider() const { return collider_; }
+    // Bullet side: the collider in the physics world, or null while it is out of it.
+    virtual BulletCollider* physicsCollider() const { return collider_; }
 
 protected:
     // The shape's parameters in the object's own frame, before scaling; two equal keys mean the
@@ -75,13 +72,11 @@ private:
     // Pose of the shape relative to rb, or in the world without one.
     void pose(const Rigidbody* rb, Vec3& center, Quat& rotation) const;
 
-    PhysicsCollider* collider_ = nullptr;
+    BulletCollider* collider_ = nullptr;
     Handle<Rigidbody> attached_;
-    ShapeKey built_;
+    ShapeKey built_;       // what collider_ was made from, to see the shape change
     bool failed_ = false;  // built_ could not be made
     std::string complaint_;
-    Vec3 placedCenter_;
-    Quat placedRotation_;
 };
 
 }  // namespace hv

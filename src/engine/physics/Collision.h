@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/physics/ContactTracker.h"
+#include "engine/physics/bullet/BulletContacts.h"
 
 namespace hv {
 

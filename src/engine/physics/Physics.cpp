@@ -1,6 +1,9 @@
 #include "engine/physics/Physics.h"
 
+#include <string>
+
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/services/EngineError.h"
 
 namespace hv {
 
@@ -24,6 +27,26 @@ bool Physics::Linecast(Vec3 from, Vec3 to, std::uint32_t layerMask, bool queryTr
 }
 
 Vec3 Physics::gravity() { return PhysicsSystem::current().world().gravity(); }
+
+namespace {
+
+void checkLayers(const char* call, int a, int b) {
+    for (int l : {a, b})
+        if (l < 0 || l > 31)
+            throw EngineError(std::string("Physics.") + call + ": layer " + std::to_string(l) + " is outside 0..31");
+}
+
+}  // namespace
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    checkLayers("IgnoreLayerCollision", a, b);
+    PhysicsSystem::current().world().setLayersCollide(a, b, !ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    checkLayers("GetIgnoreLayerCollision", a, b);
+    return !PhysicsSystem::current().world().layersCollide(a, b);
+}
 void Physics::setGravity(Vec3 gravity) { PhysicsSystem::current().world().setGravity(gravity); }
 
 }  // namespace hv

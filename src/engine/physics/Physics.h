@@ -1,5 +1,6 @@
 #pragma once
-// What game code asks of the physics world of the running engine: ray and line casts, gravity.
+// What game code asks of the physics world of the running engine: ray and line casts, gravity and
+// the layer matrix.
 
 #include <cstdint>
 #include <limits>
@@ -29,6 +30,12 @@ public:
 
     static Vec3 gravity();
     static void setGravity(Vec3 gravity);
+
+    // Whether colliders on layers a and b pass through each other (both ways). Every pair
+    // collides until the setting "physics.ignoreLayerCollisions" or this says otherwise; casts
+    // go by their own layer masks. Layers outside 0..31 are an error.
+    static void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    static bool GetIgnoreLayerCollision(int a, int b);
 };
 
 }  // namespace hv

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/services/Log.h"
+#include "engine/services/Settings.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,6 +15,32 @@
 namespace hv {
 
 PhysicsSystem::PhysicsSystem() = default;
+
+PhysicsSystem::PhysicsSystem(Engine& engine) { readLayerMatrix(engine); }
+
+void PhysicsSystem::readLayerMatrix(Engine& engine) {
+    const nlohmann::json& all = engine.services().settings.all();
+    auto it = all.find(kIgnoredLayersSetting);
+    if (it == all.end()) return;
+    std::string key = std::string("settings: ") + kIgnoredLayersSetting;
+    auto complain = [&](const std::string& text) { engine.log().write(LogLevel::Error, key + text); };
+    if (!it->is_array()) {
+        complain(": expected a list of layer pairs like [[2, 8]], not " + it->dump() + "; every layer collides");
+        return;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        const nlohmann::json& pair = (*it)[i];
+        auto layer = [](const nlohmann::json& v) {
+            return v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() <= 31;
+        };
+        if (!pair.is_array() || pair.size() != 2 || !layer(pair[0]) || !layer(pair[1])) {
+            complain("[" + std::to_string(i) + "]: expected two layers 0..31 as [a, b], not " + pair.dump() +
+                     "; left out");
+            continue;
+        }
+        world_.setLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
+    }
+}
 
 PhysicsSystem::~PhysicsSystem() {
     // Components still in (an engine torn down without unloading) forget this world.
@@ -142,7 +170,7 @@ void PhysicsSystem::dispatchContacts() {
     }
 }
 
-void PhysicsSystem::fill(const PhysicsRayHit& in, RaycastHit& out) const {
+void PhysicsSystem::fill(const BulletRayHit& in, RaycastHit& out) const {
     out.point = in.point;
     out.normal = in.normal;
     out.distance = in.distance;
@@ -154,7 +182,7 @@ void PhysicsSystem::fill(const PhysicsRayHit& in, RaycastHit& out) const {
 bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
                             std::uint32_t layerMask, bool queryTriggers) {
     linkPending();
-    PhysicsRayHit h;
+    BulletRayHit h;
     if (!world_.raycast(origin, direction, maxDistance, h, layerMask, queryTriggers)) return false;
     fill(h, hit);
     return true;
@@ -162,7 +190,7 @@ bool PhysicsSystem::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayc
 
 bool PhysicsSystem::linecast(Vec3 from, Vec3 to, RaycastHit& hit, std::uint32_t layerMask, bool queryTriggers) {
     linkPending();
-    PhysicsRayHit h;
+    BulletRayHit h;
     if (!world_.linecast(from, to, h, layerMask, queryTriggers)) return false;
     fill(h, hit);
     return true;

@@ -1,15 +1,17 @@
 #pragma once
-// The engine's physics: one PhysicsWorld per Engine with the rigid bodies, colliders, wheels and
+// The engine's physics: one BulletWorld per Engine with the rigid bodies, colliders, wheels and
 // character controllers of the loaded scenes. Each physics step it brings bodies and colliders
 // in line with their transforms, advances the world, writes dynamic bodies' poses back to their
-// transforms, then sends the step's trigger and collision messages.
+// transforms, then sends the step's trigger and collision messages. Which layers collide comes
+// from the setting "physics.ignoreLayerCollisions": pairs of layers [a, b] whose colliders pass
+// through each other (every other pair collides).
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/bullet/BulletWorld.h"
 #include "engine/physics/RaycastHit.h"
 
 namespace hv {
@@ -22,14 +24,17 @@ class WheelCollider;
 
 class PhysicsSystem : public EngineSubsystem {
 public:
+    static constexpr const char* kIgnoredLayersSetting = "physics.ignoreLayerCollisions";
+
     PhysicsSystem();
-    explicit PhysicsSystem(Engine&) : PhysicsSystem() {}
+    // Takes the layer matrix from the engine's settings; a bad entry is logged and left out.
+    explicit PhysicsSystem(Engine& engine);
     ~PhysicsSystem() override;
 
     // The running engine's (made on first use).
     static PhysicsSystem& current();
 
-    PhysicsWorld& world() { return world_; }
+    BulletWorld& world() { return world_; }
 
     void step(double dt);
     void dispatchContacts();
@@ -58,10 +63,11 @@ public:
     void linkPending();
 
 private:
-    void fill(const PhysicsRayHit& in, RaycastHit& out) const;
+    void fill(const BulletRayHit& in, RaycastHit& out) const;
+    void readLayerMatrix(Engine& engine);
     void send(const ContactEvent& e, bool toA);
 
-    PhysicsWorld world_;
+    BulletWorld world_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<Collider*> pending_;

@@ -29,49 +29,60 @@ constexpr int kAllConstraints = FreezePositionX | FreezePositionY | FreezePositi
 
 Rigidbody::~Rigidbody() { leave(); }
 
-void Rigidbody::setMass(float mass) {
-    if (!(mass > 0)) throw EngineError("Rigidbody.mass must be positive, not " + std::to_string(mass));
-    desc_.mass = mass;
-    if (body_) body_->setMass(mass);
+void Rigidbody::refresh() {
+    if (body_) body_->refresh();
 }
 
+void Rigidbody::setMass(float mass) {
+    if (!(mass > 0)) throw EngineError("Rigidbody.mass must be positive, not " + std::to_string(mass));
+    settings_.mass = mass;
+    refresh();
+}
+
+// The drags are read every step.
 void Rigidbody::setDrag(float drag) {
     if (!(drag >= 0)) throw EngineError("Rigidbody.drag must not be negative, not " + std::to_string(drag));
-    desc_.drag = drag;
-    if (body_) body_->setDrag(drag);
+    settings_.drag = drag;
 }
 
 void Rigidbody::setAngularDrag(float drag) {
     if (!(drag >= 0)) throw EngineError("Rigidbody.angularDrag must not be negative, not " + std::to_string(drag));
-    desc_.angularDrag = drag;
-    if (body_) body_->setAngularDrag(drag);
+    settings_.angularDrag = drag;
 }
 
 void Rigidbody::setUseGravity(bool on) {
-    desc_.useGravity = on;
-    if (body_) body_->setUseGravity(on);
+    settings_.useGravity = on;
+    refresh();
 }
 
 void Rigidbody::setIsKinematic(bool on) {
-    desc_.kinematic = on;
-    if (body_) body_->setKinematic(on);
+    settings_.kinematic = on;
+    refresh();
 }
 
 void Rigidbody::setConstraints(int mask) {
     if (mask & ~kAllConstraints)
         throw EngineError("Rigidbody.constraints " + std::to_string(mask) +
                           " has bits other than 2, 4, 8, 16, 32 and 64");
-    desc_.constraints = mask;
-    if (body_) body_->setConstraints(mask);
+    settings_.constraints = mask;
+    refresh();
 }
 
 void Rigidbody::setCenterOfMass(Vec3 local) {
-    desc_.centerOfMass = local;
-    if (body_) body_->setCenterOfMass(local);
+    if (!body_) {
+        settings_.centerOfMass = local;
+        return;
+    }
+    // The body's pose counts from its centre of mass: it keeps its place as the centre moves.
+    Vec3 p = body_->position();
+    Quat q = body_->rotation();
+    settings_.centerOfMass = local;
+    body_->refresh();
+    body_->setPose(p, q, true);
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
-    return body_ ? body_->worldCenterOfMass() : transform().position() + transform().rotation() * desc_.centerOfMass;
+    return body_ ? body_->worldCenterOfMass() : transform().position() + transform().rotation() * settings_.centerOfMass;
 }
 
 Vec3 Rigidbody::velocity() const { return body_ ? body_->velocity() : Vec3{}; }
@@ -123,9 +134,7 @@ bool Rigidbody::IsSleeping() const { return body_ && body_->isSleeping(); }
 void Rigidbody::OnEnable() {
     if (body_) return;
     system_ = &PhysicsSystem::current();
-    desc_.position = transform().position();
-    desc_.rotation = transform().rotation();
-    body_ = system_->world().createBody(desc_);
+    body_ = system_->world().createBody(settings_, transform().position(), transform().rotation());
     system_->add(*this);
     rememberPose();
 }
@@ -154,7 +163,7 @@ void Rigidbody::beforeStep() {
     bool asked = movePosition_ || moveRotation_;
     if (!moved && !asked) return;
     // Game code placed the object, or asked for a move: the body goes there.
-    body_->setPose(movePosition_.value_or(p), moveRotation_.value_or(q), !desc_.kinematic);
+    body_->setPose(movePosition_.value_or(p), moveRotation_.value_or(q), !settings_.kinematic);
     movePosition_.reset();
     moveRotation_.reset();
     syncedPosition_ = p;
@@ -163,7 +172,7 @@ void Rigidbody::beforeStep() {
 }
 
 void Rigidbody::afterStep() {
-    if (!body_ || (desc_.kinematic && !followBody_)) return;
+    if (!body_ || (settings_.kinematic && !followBody_)) return;
     followBody_ = false;
     transform().setPositionAndRotation(body_->position(), body_->rotation());
     rememberPose();

@@ -2,13 +2,14 @@
 // A rigid body on a game object. The object's colliders and those of its children (down to the
 // next rigid body) make up its shape. Before each physics step a kinematic body, or one whose
 // transform game code moved, takes the transform's pose; after it a dynamic body writes its pose
-// back to the transform.
+// back to the transform. Its settings live here; its body on the Bullet side reads them. A dynamic
+// body sweeps its motion when it moves fast, so it does not pass through thin walls.
 
 #include <optional>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
-#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/bullet/BulletBody.h"
 
 namespace hv {
 
@@ -19,21 +20,21 @@ class Rigidbody : public Behaviour {
 public:
     ~Rigidbody() override;
 
-    float mass() const { return desc_.mass; }
+    float mass() const { return settings_.mass; }
     void setMass(float mass);  // kg, positive
-    float drag() const { return desc_.drag; }
+    float drag() const { return settings_.drag; }
     void setDrag(float drag);  // per second, not negative
-    float angularDrag() const { return desc_.angularDrag; }
+    float angularDrag() const { return settings_.angularDrag; }
     void setAngularDrag(float drag);
-    bool useGravity() const { return desc_.useGravity; }
+    bool useGravity() const { return settings_.useGravity; }
     void setUseGravity(bool on);
-    bool isKinematic() const { return desc_.kinematic; }
+    bool isKinematic() const { return settings_.kinematic; }
     void setIsKinematic(bool on);
     // BodyConstraint bits: freeze position x 2, y 4, z 8, rotation x 16, y 32, z 64.
-    int constraints() const { return desc_.constraints; }
+    int constraints() const { return settings_.constraints; }
     void setConstraints(int mask);
     // Relative to the object's origin, in its frame.
-    Vec3 centerOfMass() const { return desc_.centerOfMass; }
+    Vec3 centerOfMass() const { return settings_.centerOfMass; }
     void setCenterOfMass(Vec3 local);
     Vec3 worldCenterOfMass() const;
 
@@ -68,18 +69,19 @@ public:
     void OnDisable() override;
 
     // Engine side: the body while this component is enabled and its object active.
-    PhysicsBody* body() const { return body_; }
+    BulletBody* body() const { return body_; }
 
 private:
     friend class PhysicsSystem;
     void beforeStep();
     void afterStep();
     void leave();
+    void refresh();
     void rememberPose();
 
-    BodyDesc desc_;
+    BodySettings settings_;
     PhysicsSystem* system_ = nullptr;
-    PhysicsBody* body_ = nullptr;
+    BulletBody* body_ = nullptr;
     std::optional<Vec3> movePosition_;
     std::optional<Quat> moveRotation_;
     bool followBody_ = false;  // a kinematic body was moved: its transform follows after the step

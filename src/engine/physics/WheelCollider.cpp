@@ -1,5 +1,7 @@
 #include "engine/physics/WheelCollider.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/services/Log.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -10,19 +12,19 @@ namespace hv {
 
 HV_REGISTER(WheelCollider, Behaviour) {
     t.field("center", &WheelCollider::center)
-        .field("radius", &WheelCollider::radius)
-        .field("suspensionDistance", &WheelCollider::suspensionDistance)
-        .field("spring", &WheelCollider::spring)
-        .field("damper", &WheelCollider::damper)
-        .field("targetPosition", &WheelCollider::targetPosition)
-        .field("mass", &WheelCollider::mass)
-        .field("wheelDampingRate", &WheelCollider::wheelDampingRate)
-        .field("forceAppPointDistance", &WheelCollider::forceAppPointDistance)
-        .field("forwardFriction", &WheelCollider::forwardFriction)
-        .field("sidewaysFriction", &WheelCollider::sidewaysFriction)
-        .field("motorTorque", &WheelCollider::motorTorque)
-        .field("brakeTorque", &WheelCollider::brakeTorque)
-        .field("steerAngle", &WheelCollider::steerAngle);
+        .field<float>("radius", &WheelCollider::radius)
+        .field<float>("suspensionDistance", &WheelCollider::suspensionDistance)
+        .field<float>("spring", &WheelCollider::spring)
+        .field<float>("damper", &WheelCollider::damper)
+        .field<float>("targetPosition", &WheelCollider::targetPosition)
+        .field<float>("mass", &WheelCollider::mass)
+        .field<float>("wheelDampingRate", &WheelCollider::wheelDampingRate)
+        .field<float>("forceAppPointDistance", &WheelCollider::forceAppPointDistance)
+        .field<WheelFrictionCurve>("forwardFriction", &WheelCollider::forwardFriction)
+        .field<WheelFrictionCurve>("sidewaysFriction", &WheelCollider::sidewaysFriction)
+        .field<float>("motorTorque", &WheelCollider::motorTorque)
+        .field<float>("brakeTorque", &WheelCollider::brakeTorque)
+        .field<float>("steerAngle", &WheelCollider::steerAngle);
 }
 
 WheelCollider::~WheelCollider() { leave(); }
@@ -58,45 +60,29 @@ void WheelCollider::beforeStep() {
     Rigidbody* rb = nullptr;
     for (const GameObject* g = &gameObject(); g && !rb; g = g->parent())
         if (auto* r = g->GetComponent<Rigidbody>(); r && r->body()) rb = r;
-    bool valid = radius > 0 && mass > 0 && suspensionDistance >= 0;
-    if (!valid) complain("radius and mass must be positive, suspensionDistance not negative");
-    if (wheel_ && (!rb || !valid || wheel_->body() != rb->body())) {
+    bool ok = valid();
+    if (!ok) complain("radius and mass must be positive, suspensionDistance not negative");
+    if (wheel_ && (!rb || !ok || wheel_->body() != rb->body())) {
         system_->world().removeWheel(wheel_);
         wheel_ = nullptr;
         rigidbody_.reset();
     }
-    if (!rb || !valid) return;
+    if (!rb || !ok) return;
 
-    WheelDesc d;
-    if (wheel_) d = wheel_->settings();
     const Transform& car = rb->transform();
-    d.localPosition = car.rotation().conjugate() * (transform().TransformPoint(center) - car.position());
-    d.radius = radius;
-    d.suspensionDistance = suspensionDistance;
-    d.spring = spring;
-    d.damper = damper;
-    d.targetPosition = targetPosition;
-    d.mass = mass;
-    d.dampingRate = wheelDampingRate;
-    d.forceAppPointDistance = forceAppPointDistance;
-    d.forwardFriction = forwardFriction;
-    d.sidewaysFriction = sidewaysFriction;
-    d.userId = instanceId();
+    Vec3 local = car.rotation().conjugate() * (transform().TransformPoint(center) - car.position());
     if (!wheel_) {
-        wheel_ = system_->world().createWheel(*rb->body(), d);
+        wheel_ = system_->world().createWheel(*rb->body(), *this, local, instanceId());
         rigidbody_ = rb;
-    } else {
-        wheel_->settings() = d;
     }
-    wheel_->setMotorTorque(motorTorque);
-    wheel_->setBrakeTorque(brakeTorque);
-    wheel_->setSteerAngle(steerAngle);
+    wheel_->setLocalPosition(local);
+    wheel_->setLayer(std::clamp(gameObject().layer(), 0, 31));
 }
 
 bool WheelCollider::isGrounded() const { return wheel_ && wheel_->body() && wheel_->isGrounded(); }
 
 bool WheelCollider::GetGroundHit(WheelHit& hit) const {
-    PhysicsWheelHit h;
+    BulletWheelHit h;
     if (!wheel_ || !wheel_->body() || !wheel_->getGroundHit(h)) return false;
     hit.point = h.point;
     hit.normal = h.normal;
@@ -119,5 +105,9 @@ void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
 }
 
 float WheelCollider::rpm() const { return wheel_ ? wheel_->rpm() : 0.0f; }
+
+void WheelCollider::StopSpin() {
+    if (wheel_) wheel_->stopSpin();
+}
 
 }  // namespace hv

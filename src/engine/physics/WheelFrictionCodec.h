@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/FieldCodec.h"
-#include "engine/physics/PhysicsWheel.h"
+#include "engine/physics/bullet/BulletWheel.h"
 
 namespace hv {
 

@@ -22,9 +22,10 @@ class PhysicsConstraintMask : public testing::TestWithParam<MaskCase> {};
 // Pushed sideways and spun, a body keeps exactly the position and rotation axes its mask freezes.
 TEST_P(PhysicsConstraintMask, FrozenAxesHold) {
     const MaskCase& c = GetParam();
-    PhysicsWorld world;
-    PhysicsBody* body = test::addBody(world, {1, 5, 2}, 1, {}, false, false);
-    body->setConstraints(c.mask);
+    test::Scene world;
+    BulletBody* body = test::addBody(world, {1, 5, 2}, 1, {}, false, false);
+    world.settings(body).constraints = c.mask;
+    body->refresh();
     Vec3 start = body->position();
     body->addForce({2, 1, 3}, ForceMode::VelocityChange);
     body->addTorque(c.spin, ForceMode::VelocityChange);
@@ -62,8 +63,8 @@ class PhysicsExplosion : public testing::TestWithParam<BlastCase> {};
 
 TEST_P(PhysicsExplosion, PushesAwayFadingToTheRadius) {
     const BlastCase& c = GetParam();
-    PhysicsWorld world;
-    PhysicsBody* body = test::addBody(world, c.at, 1, {}, false, false);
+    test::Scene world;
+    BulletBody* body = test::addBody(world, c.at, 1, {}, false, false);
     body->addExplosionForce(10, {0, 0, 0}, c.radius, c.upwards, ForceMode::Impulse);
     Vec3 v = body->velocity();
     EXPECT_NEAR(v.x, c.velocity.x, 1e-4f);
@@ -80,20 +81,22 @@ INSTANTIATE_TEST_SUITE_P(
                     BlastCase{"NoRadiusNoFalloff", {4, 0, 0}, 0, 0, {10, 0, 0}}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(PhysicsBody, KinematicCanBeSwitchedAtRunTime) {
-    PhysicsWorld world;
+TEST(BulletBody, KinematicCanBeSwitchedAtRunTime) {
+    test::Scene world;
     test::addGround(world);
-    PhysicsBody* body = test::addBody(world, {0, 10, 0}, 2);
+    BulletBody* body = test::addBody(world, {0, 10, 0}, 2);
     test::run(world, 0.5f);
     ASSERT_LT(body->velocity().y, -1);
-    body->setKinematic(true);
+    world.settings(body).kinematic = true;
+    body->refresh();
     float held = body->position().y;
     test::run(world, 0.5f);
     EXPECT_EQ(body->position().y, held);
     body->movePosition({3, held, 0});
     world.step(test::kStep);
     EXPECT_EQ(body->position().x, 3);
-    body->setKinematic(false);
+    world.settings(body).kinematic = false;
+    body->refresh();
     test::run(world, 0.5f);
     EXPECT_LT(body->position().y, held - 0.5f);
     EXPECT_EQ(world.bodyCount(), 1u);
@@ -101,7 +104,7 @@ TEST(PhysicsBody, KinematicCanBeSwitchedAtRunTime) {
 
 struct WakeCase {
     const char* name;
-    std::function<void(PhysicsWorld&, PhysicsBody&, PhysicsCollider& ground)> change;
+    std::function<void(test::Scene&, BulletBody&, BulletCollider& ground)> change;
 };
 void PrintTo(const WakeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -109,9 +112,9 @@ class PhysicsWake : public testing::TestWithParam<WakeCase> {};
 
 // A body at rest falls asleep, and any change to it or under it wakes it.
 TEST_P(PhysicsWake, SleepingBodyWakesOnChange) {
-    PhysicsWorld world;
-    PhysicsCollider* ground = test::addGround(world);
-    PhysicsBody* body = test::addBody(world, {0, 0.5f, 0}, 2);
+    test::Scene world;
+    BulletCollider* ground = test::addGround(world);
+    BulletBody* body = test::addBody(world, {0, 0.5f, 0}, 2);
     test::run(world, 4);
     ASSERT_TRUE(body->isSleeping());
     GetParam().change(world, *body, *ground);
@@ -124,7 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
                     WakeCase{"Torque", [](auto&, auto& b, auto&) { b.addTorque({0, 1, 0}); }},
                     WakeCase{"Velocity", [](auto&, auto& b, auto&) { b.setVelocity({1, 0, 0}); }},
                     WakeCase{"Teleport", [](auto&, auto& b, auto&) { b.setPosition({0, 2, 0}); }},
-                    WakeCase{"Mask", [](auto&, auto& b, auto&) { b.setConstraints(FreezeRotationY); }},
+                    WakeCase{"Mask",
+                             [](auto& w, auto& b, auto&) {
+                                 w.settings(&b).constraints = FreezeRotationY;
+                                 b.refresh();
+                             }},
                     WakeCase{"GroundDisabled", [](auto&, auto&, auto& g) { g.setEnabled(false); }},
                     WakeCase{"GroundRemoved", [](auto& w, auto&, auto& g) { w.removeCollider(&g); }}),
     [](const auto& p) { return std::string(p.param.name); });

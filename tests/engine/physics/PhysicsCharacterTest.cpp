@@ -12,7 +12,7 @@ namespace {
 using test::kStep;
 
 // Walks at velocity under gravity, stepping the world; returns the flags seen along the way.
-int walk(PhysicsWorld& world, PhysicsCharacter& character, Vec3 velocity, float seconds) {
+int walk(test::Scene& world, BulletCharacter& character, Vec3 velocity, float seconds) {
     int seen = 0;
     float fall = 0;
     for (int i = 0; i < int(seconds / kStep); ++i) {
@@ -23,17 +23,15 @@ int walk(PhysicsWorld& world, PhysicsCharacter& character, Vec3 velocity, float 
     return seen;
 }
 
-PhysicsCharacter* addCharacter(PhysicsWorld& world, Vec3 at) {
-    CharacterDesc desc;
-    desc.position = at;  // capsule 2 m tall, centred on position
-    desc.userId = 9;
-    return world.createCharacter(desc);
+BulletCharacter* addCharacter(test::Scene& world, Vec3 at) {
+    // A capsule 2 m tall, centred on position.
+    return world.createCharacter({}, world.keep(CharacterSettings{}), world.keep(ColliderSettings{}), at, 0, 9);
 }
 
-TEST(PhysicsCharacter, FallsOntoAndStandsOnTheGround) {
-    PhysicsWorld world;
+TEST(BulletCharacter, FallsOntoAndStandsOnTheGround) {
+    test::Scene world;
     test::addGround(world);
-    PhysicsCharacter* c = addCharacter(world, {0, 3, 0});
+    BulletCharacter* c = addCharacter(world, {0, 3, 0});
     walk(world, *c, {}, 1.5f);
     ASSERT_TRUE(c->isGrounded());
     EXPECT_NEAR(c->position().y, 1.02f, 0.01f);  // half height plus the skin
@@ -42,11 +40,11 @@ TEST(PhysicsCharacter, FallsOntoAndStandsOnTheGround) {
     EXPECT_NEAR(c->position().y, 1.02f, 0.01f);
 }
 
-TEST(PhysicsCharacter, SlidesAlongAWall) {
-    PhysicsWorld world;
+TEST(BulletCharacter, SlidesAlongAWall) {
+    test::Scene world;
     test::addGround(world);
     test::addStaticBox(world, {2, 2, 0}, {1, 4, 40}, 2);  // face at x = 1.5
-    PhysicsCharacter* c = addCharacter(world, {0, 1.02f, 0});
+    BulletCharacter* c = addCharacter(world, {0, 1.02f, 0});
     int flags = walk(world, *c, {2, 0, 2}, 2.5f);
     EXPECT_TRUE(flags & CollidedSides);
     EXPECT_TRUE(c->isGrounded());
@@ -55,7 +53,7 @@ TEST(PhysicsCharacter, SlidesAlongAWall) {
 }
 
 // A ramp whose top face starts at x = 1 on the ground and rises towards +x.
-void addRamp(PhysicsWorld& world, float degrees) {
+void addRamp(test::Scene& world, float degrees) {
     float s = std::sin(degrees * kDeg2Rad), co = std::cos(degrees * kDeg2Rad);
     test::addStaticBox(world, {1 + 5 * co + 0.5f * s, 5 * s - 0.5f * co, 0}, {10, 1, 10}, 2, false,
                        Quat::axisAngle({0, 0, 1}, degrees));
@@ -63,7 +61,7 @@ void addRamp(PhysicsWorld& world, float degrees) {
 
 struct ObstacleCase {
     const char* name;
-    std::function<void(PhysicsWorld&)> build;
+    std::function<void(test::Scene&)> build;
     bool climbs;
 };
 void PrintTo(const ObstacleCase& c, std::ostream* os) { *os << c.name; }
@@ -72,10 +70,10 @@ class PhysicsObstacle : public testing::TestWithParam<ObstacleCase> {};
 
 // Steps up what is lower than the step offset and walks up slopes under the limit, nothing more.
 TEST_P(PhysicsObstacle, ClimbsOnlyWhatItMay) {
-    PhysicsWorld world;
+    test::Scene world;
     test::addGround(world, 1);
     GetParam().build(world);
-    PhysicsCharacter* c = addCharacter(world, {-1, 1.02f, 0});
+    BulletCharacter* c = addCharacter(world, {-1, 1.02f, 0});
     walk(world, *c, {2, 0, 0}, 2);
     if (GetParam().climbs) {
         EXPECT_GT(c->position().x, 1.5f);
@@ -94,13 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ObstacleCase{"SteepSlope", [](auto& w) { addRamp(w, 60); }, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST(PhysicsCharacter, PushesNoBodies) {
-    PhysicsWorld world;
+TEST(BulletCharacter, PushesNoBodies) {
+    test::Scene world;
     test::addGround(world);
-    PhysicsBody* crate = test::addBody(world, {2, 0.5f, 0}, 2);
+    BulletBody* crate = test::addBody(world, {2, 0.5f, 0}, 2);
     test::run(world, 1);
     Vec3 rest = crate->position();
-    PhysicsCharacter* c = addCharacter(world, {0, 1.02f, 0});
+    BulletCharacter* c = addCharacter(world, {0, 1.02f, 0});
     walk(world, *c, {2, 0, 0}, 2);
     EXPECT_LT(distance(crate->position(), rest), 1e-3f);
     EXPECT_NEAR(c->position().x, 1.0f, 0.03f);

@@ -50,11 +50,11 @@ class PhysicsShapes : public testing::TestWithParam<ShapeCase> {};
 // Every shape, posed, is where a ray finds it.
 TEST_P(PhysicsShapes, StandWhereTheirPosePutsThem) {
     const ShapeCase& c = GetParam();
-    PhysicsWorld world;
+    test::Scene world;
     ColliderDesc desc = c.make();
     desc.userId = 7;
-    world.createCollider(desc);
-    PhysicsRayHit hit;
+    world.addCollider(desc);
+    BulletRayHit hit;
     ASSERT_TRUE(world.raycast(c.rayAt + Vec3{0, 10, 0}, {0, -1, 0}, 20, hit));
     EXPECT_EQ(hit.colliderId, 7u);
     EXPECT_NEAR(hit.point.y, c.top, 2e-3f);
@@ -74,22 +74,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 // A collider on a turned body with its centre of mass moved sits at body pose * collider pose.
-TEST(PhysicsCollider, FollowsItsBodyPose) {
-    PhysicsWorld world;
-    BodyDesc desc;
-    desc.position = {0, 5, 0};
-    desc.rotation = Quat::axisAngle({0, 0, 1}, 90);
-    desc.centerOfMass = {0.3f, 0, 0};
-    desc.useGravity = false;
-    PhysicsBody* body = world.createBody(desc);
+TEST(BulletCollider, FollowsItsBodyPose) {
+    test::Scene world;
+    BodySettings settings = test::still();
+    settings.centerOfMass = {0.3f, 0, 0};
+    BulletBody* body = world.addBody(settings, {0, 5, 0}, Quat::axisAngle({0, 0, 1}, 90));
     ColliderDesc box;
     box.center = {1, 0, 0};
     box.userId = 3;
-    PhysicsCollider* c = world.createCollider(box, body);
+    BulletCollider* c = world.addCollider(box, body);
     EXPECT_NEAR(distance(c->worldPosition(), {0, 6, 0}), 0, 1e-5f);
     EXPECT_NEAR(distance(body->position(), {0, 5, 0}), 0, 1e-5f);
     EXPECT_NEAR(distance(body->worldCenterOfMass(), {0, 5.3f, 0}), 0, 1e-5f);
-    PhysicsRayHit hit;
+    BulletRayHit hit;
     ASSERT_TRUE(world.raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
     EXPECT_EQ(hit.colliderId, 3u);
     EXPECT_NEAR(hit.point.y, 6.5f, 1e-3f);
@@ -97,16 +94,14 @@ TEST(PhysicsCollider, FollowsItsBodyPose) {
 
 // A static collider can be put on a body and falls with it; when the body goes, the collider
 // stays where the body left it, static again.
-TEST(PhysicsCollider, MovesBetweenStaticAndBody) {
-    PhysicsWorld world;
+TEST(BulletCollider, MovesBetweenStaticAndBody) {
+    test::Scene world;
     test::addGround(world, 1);
     ColliderDesc box;
     box.center = {0, 5, 0};
     box.userId = 2;
-    PhysicsCollider* c = world.createCollider(box);
-    BodyDesc desc;
-    desc.position = {0, 5, 0};
-    PhysicsBody* body = world.createBody(desc);
+    BulletCollider* c = world.addCollider(box);
+    BulletBody* body = world.addBody({}, {0, 5, 0});
     c->setBody(body);
     c->setPose({}, {});
     test::run(world, 0.5f);
@@ -116,7 +111,7 @@ TEST(PhysicsCollider, MovesBetweenStaticAndBody) {
     EXPECT_EQ(c->body(), nullptr);
     EXPECT_EQ(world.bodyCount(), 0u);
     test::run(world, 0.5f);
-    PhysicsRayHit hit;
+    BulletRayHit hit;
     ASSERT_TRUE(world.raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
     EXPECT_EQ(hit.colliderId, 2u);
     EXPECT_NEAR(hit.point.y, fallen + 0.5f, 1e-3f);
@@ -135,16 +130,16 @@ class PhysicsBadCollider : public testing::TestWithParam<BadCase> {};
 // Broken shape data is refused with a message naming the fault, and the world carries on.
 TEST_P(PhysicsBadCollider, IsRefusedWithAClearMessage) {
     const BadCase& c = GetParam();
-    PhysicsWorld world;
+    test::Scene world;
     test::addGround(world);
-    PhysicsBody* body = c.onBody ? test::addBody(world, {0, 5, 0}, 2) : nullptr;
+    BulletBody* body = c.onBody ? test::addBody(world, {0, 5, 0}, 2) : nullptr;
     try {
-        world.createCollider(c.make(), body);
+        world.addCollider(c.make(), body);
         FAIL() << "accepted";
     } catch (const std::invalid_argument& e) {
         EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
-    PhysicsRayHit hit;
+    BulletRayHit hit;
     EXPECT_TRUE(world.raycast({20, 10, 0}, {0, -1, 0}, 20, hit));
 }
 

@@ -17,20 +17,17 @@ struct Role {
     bool trigger;
 };
 
-PhysicsCollider* place(PhysicsWorld& world, Role role, Vec3 position, std::uint64_t id) {
-    PhysicsBody* body = nullptr;
+BulletCollider* place(test::Scene& world, Role role, Vec3 position, std::uint64_t id) {
+    BulletBody* body = nullptr;
     if (role.holder != Holder::Static) {
-        BodyDesc desc;
-        desc.position = position;
-        desc.kinematic = role.holder == Holder::Kinematic;
-        desc.useGravity = false;
-        body = world.createBody(desc);
+        BodySettings settings = test::still();
+        settings.kinematic = role.holder == Holder::Kinematic;
+        body = world.addBody(settings, position);
     }
     ColliderDesc box;
     box.center = body ? Vec3{} : position;
-    box.trigger = role.trigger;
     box.userId = id;
-    return world.createCollider(box, body);
+    return world.addCollider(box, body, role.trigger);
 }
 
 struct PairCase {
@@ -46,7 +43,7 @@ class PhysicsContactPairs : public testing::TestWithParam<PairCase> {};
 // Two overlapping boxes: which pairs report, and as what.
 TEST_P(PhysicsContactPairs, ReportTheRightKindOrNothing) {
     const PairCase& c = GetParam();
-    PhysicsWorld world;
+    test::Scene world;
     place(world, c.a, {0, 0, 0}, 1);
     place(world, c.b, {0, 0.5f, 0}, 2);
     world.step(kStep);
@@ -86,9 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A kinematic sphere moved through a static trigger: one begin, a stay per overlapping step, one end.
 TEST(PhysicsContacts, KinematicPassThroughTriggerBeginsStaysEnds) {
-    PhysicsWorld world;
+    test::Scene world;
     test::addStaticBox(world, {0, 0, 0}, {2, 2, 2}, 1, true);
-    PhysicsBody* mover = test::addBody(world, {-3, 0, 0}, 2, test::sphere(0.5f), true);
+    BulletBody* mover = test::addBody(world, {-3, 0, 0}, 2, test::sphere(0.5f), true);
     std::string phases;
     for (int i = 0; i <= 50; ++i) {
         mover->movePosition({-3 + 0.12f * float(i), 0, 0});  // overlaps while |x| < 1.5
@@ -117,17 +114,15 @@ class PhysicsContactSilence : public testing::TestWithParam<GoneCase> {};
 // while still overlapping, it begins anew.
 TEST_P(PhysicsContactSilence, GoneColliderEndsSilently) {
     const GoneCase& c = GetParam();
-    PhysicsWorld world;
-    PhysicsCollider* trigger = test::addStaticBox(world, {0, 0, 0}, {2, 2, 2}, 1, true);
-    BodyDesc still;
-    still.useGravity = false;
+    test::Scene world;
+    BulletCollider* trigger = test::addStaticBox(world, {0, 0, 0}, {2, 2, 2}, 1, true);
     ColliderDesc ball = test::sphere(0.5f);
     ball.userId = 2;
-    PhysicsCollider* sphere = world.createCollider(ball, world.createBody(still));
+    BulletCollider* sphere = world.addCollider(ball, world.addBody(test::still()));
     world.step(kStep);
     ASSERT_EQ(between(world, 1, 2).size(), 1u);
 
-    PhysicsCollider* gone = c.trigger ? trigger : sphere;
+    BulletCollider* gone = c.trigger ? trigger : sphere;
     if (c.remove) world.removeCollider(gone);
     else gone->setEnabled(false);
     for (int i = 0; i < 3; ++i) {
@@ -152,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PhysicsContactSilence,
 // A ball dropped on the ground: contact points on the surface, normal from B (the ball) to A
 // (the ground, made first) and the impact speed as relative velocity.
 TEST(PhysicsContacts, CollisionCarriesPointsNormalAndImpactVelocity) {
-    PhysicsWorld world;
+    test::Scene world;
     test::addGround(world, 1);
     test::addBody(world, {0, 2, 0}, 2, test::sphere(0.5f));
     std::optional<ContactEvent> begin;
@@ -176,17 +171,15 @@ TEST(PhysicsContacts, CollisionCarriesPointsNormalAndImpactVelocity) {
 
 // Several colliders on one body report as themselves, also after one of them is taken away.
 TEST(PhysicsContacts, CompoundBodyReportsTheTouchingCollider) {
-    PhysicsWorld world;
+    test::Scene world;
     test::addStaticBox(world, {2, 0, 0}, {1, 1, 1}, 1, true);
-    BodyDesc still;
-    still.useGravity = false;
-    PhysicsBody* body = world.createBody(still);
-    std::vector<PhysicsCollider*> parts;
+    BulletBody* body = world.addBody(test::still());
+    std::vector<BulletCollider*> parts;
     for (int i = 0; i < 3; ++i) {
         ColliderDesc part;
         part.center = {float(i - 1) * 2, 0, 0};
         part.userId = 10 + std::uint64_t(i);
-        parts.push_back(world.createCollider(part, body));
+        parts.push_back(world.addCollider(part, body));
     }
     world.step(kStep);
     ASSERT_EQ(world.events().size(), 1u);

@@ -25,24 +25,21 @@ protected:
         test::addGround(world, 1);
         test::addStaticBox(world, {0, 2, 0}, {1, 1, 1}, 2, true);
         test::addStaticBox(world, {5, 1, 0}, {1, 1, 1}, 3)->setLayer(3);
-        BodyDesc still;
-        still.position = {-5, 1, 0};
-        still.useGravity = false;
-        PhysicsBody* body = world.createBody(still);
+        BulletBody* body = world.addBody(test::still(), {-5, 1, 0});
         for (int i = 0; i < 2; ++i) {
             ColliderDesc part;
             part.center = {0, float(2 * i), 0};
             part.layer = 5 * i;
             part.userId = 4 + std::uint64_t(i);
-            world.createCollider(part, body);
+            world.addCollider(part, body);
         }
     }
-    PhysicsWorld world;
+    test::Scene world;
 };
 
 TEST_P(PhysicsRay, HitsTheFirstColliderItMayHit) {
     const RayCase& c = GetParam();
-    PhysicsRayHit hit;
+    BulletRayHit hit;
     bool found = c.line ? world.linecast(c.from, c.to, hit, c.mask, c.triggers)
                         : world.raycast(c.from, c.to - c.from, distance(c.from, c.to), hit, c.mask, c.triggers);
     ASSERT_EQ(found, c.id != 0);

@@ -14,14 +14,14 @@ protected:
         car = test::addCar(world, {0, 0.8f, 0});
     }
     void drive(float motor, float brake, float steer) {
-        for (PhysicsWheel* w : car.wheels) {
-            bool front = w == car.wheels[0] || w == car.wheels[1];
-            w->setMotorTorque(front ? 0 : motor);
-            w->setBrakeTorque(brake);
-            w->setSteerAngle(front ? steer : 0);
+        for (int i = 0; i < 4; ++i) {
+            bool front = i < 2;
+            car.settings[i]->motorTorque = front ? 0 : motor;
+            car.settings[i]->brakeTorque = brake;
+            car.settings[i]->steerAngle = front ? steer : 0;
         }
     }
-    PhysicsWorld world;
+    test::Scene world;
     test::Car car{};
 };
 
@@ -30,8 +30,8 @@ TEST_F(PhysicsCar, SitsStillOnItsWheels) {
     Vec3 settled = car.body->position();
     EXPECT_NEAR(settled.y, 0.8f, 0.03f);
     EXPECT_LT(car.body->velocity().length(), 0.01f);
-    for (PhysicsWheel* w : car.wheels) {
-        PhysicsWheelHit hit;
+    for (BulletWheel* w : car.wheels) {
+        BulletWheelHit hit;
         ASSERT_TRUE(w->getGroundHit(hit));
         EXPECT_EQ(hit.colliderId, 1u);
         EXPECT_NEAR(hit.force, 1500 * 9.81f / 4, 0.1f * 1500 * 9.81f / 4);

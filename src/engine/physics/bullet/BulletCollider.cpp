@@ -1,4 +1,4 @@
-#include "engine/physics/PhysicsCollider.h"
+#include "engine/physics/bullet/BulletCollider.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/bullet/BulletBody.h"
+#include "engine/physics/bullet/BulletMath.h"
+#include "engine/physics/bullet/BulletWorld.h"
 
 namespace hv {
 namespace {
@@ -28,12 +28,15 @@ std::unique_ptr<btCollisionShape> makeBox(Vec3 size) {
 
 }  // namespace
 
-PhysicsCollider::PhysicsCollider(PhysicsWorld& world, const ColliderDesc& d, PhysicsBody* body,
-                                 std::uint32_t serial)
-    : world_(world), body_(body), serial_(serial), shape_(d.shape), center_(d.center),
-      rotation_(d.rotation.normalized()), trigger_(d.trigger), enabled_(d.enabled),
-      layer_(d.layer), friction_(d.friction), bounciness_(d.bounciness), userId_(d.userId) {
-    if (layer_ < 0 || layer_ > 31) bad("layer " + std::to_string(layer_) + " is outside 0..31");
+void BulletCollider::checkLayer(int layer) {
+    if (layer < 0 || layer > 31) bad("layer " + std::to_string(layer) + " is outside 0..31");
+}
+
+BulletCollider::BulletCollider(BulletWorld& world, const ColliderDesc& d, const ColliderSettings& settings,
+                               BulletBody* body, std::uint32_t serial)
+    : world_(world), settings_(settings), body_(body), serial_(serial), shape_(d.shape), center_(d.center),
+      rotation_(d.rotation.normalized()), enabled_(d.enabled), layer_(d.layer), userId_(d.userId) {
+    checkLayer(layer_);
     checkBody(shape_, body);
     switch (shape_) {
         case ColliderShape::Box:
@@ -81,41 +84,49 @@ PhysicsCollider::PhysicsCollider(PhysicsWorld& world, const ColliderDesc& d, Phy
             break;
         }
     }
+    // Filters that only see shapes (a compound's children) find their collider through it.
+    btShape_->setUserPointer(this);
 }
 
-PhysicsCollider::~PhysicsCollider() = default;
+BulletCollider::~BulletCollider() = default;
 
-void PhysicsCollider::checkBody(ColliderShape shape, const PhysicsBody* body) {
+void BulletCollider::checkBody(ColliderShape shape, const BulletBody* body) {
     if (body && (shape == ColliderShape::Mesh || shape == ColliderShape::HeightField))
         bad("mesh and height field colliders must be static (no body)");
 }
 
-void PhysicsCollider::setEnabled(bool enabled) {
+void BulletCollider::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
     if (enabled) world_.link(*this);
     else world_.unlink(*this, true);
 }
 
-void PhysicsCollider::setTrigger(bool trigger) {
-    if (trigger == trigger_) return;
+bool BulletCollider::trigger() const {
+    if (!linked_) return settings_.isTrigger;
+    return object_ && (object_->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+}
+
+void BulletCollider::refresh() {
+    if (!linked_ || trigger() == settings_.isTrigger) return;
     world_.unlink(*this, false);
-    trigger_ = trigger;
     world_.link(*this);
 }
 
-void PhysicsCollider::setLayer(int layer) {
-    if (layer < 0 || layer > 31) bad("layer " + std::to_string(layer) + " is outside 0..31");
+void BulletCollider::setLayer(int layer) {
+    checkLayer(layer);
+    if (layer == layer_) return;
     layer_ = layer;
+    world_.refilter(*this);
 }
 
-void PhysicsCollider::setPose(Vec3 center, Quat rotation) {
+void BulletCollider::setPose(Vec3 center, Quat rotation) {
     center_ = center;
     rotation_ = rotation.normalized();
     world_.place(*this);
 }
 
-void PhysicsCollider::setBody(PhysicsBody* body) {
+void BulletCollider::setBody(BulletBody* body) {
     if (body == body_) return;
     checkBody(shape_, body);
     world_.unlink(*this, false);
@@ -123,11 +134,11 @@ void PhysicsCollider::setBody(PhysicsBody* body) {
     world_.link(*this);
 }
 
-Vec3 PhysicsCollider::worldPosition() const {
+Vec3 BulletCollider::worldPosition() const {
     return body_ ? body_->position() + body_->rotation() * center_ : center_;
 }
 
-Quat PhysicsCollider::worldRotation() const {
+Quat BulletCollider::worldRotation() const {
     return body_ ? (body_->rotation() * rotation_).normalized() : rotation_;
 }
 

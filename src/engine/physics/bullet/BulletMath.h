@@ -1,6 +1,6 @@
 #pragma once
-// Conversions between the engine's maths and Bullet's. Bullet does not care about handedness,
-// so vectors and quaternions cross over component by component.
+// The Bullet side's conversions between the engine's maths and Bullet's. Bullet does not care
+// about handedness, so vectors and quaternions cross over component by component.
 
 #include <btBulletDynamicsCommon.h>
 

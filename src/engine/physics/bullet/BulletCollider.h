@@ -1,5 +1,7 @@
 #pragma once
-// One collision shape, either on a body (posed relative to it) or static in the world.
+// The Bullet side of a collider: one collision shape, either a child of a body's compound
+// (posed relative to the body) or an object of its own (static colliders and triggers). Its
+// surface settings belong to its owner (the Collider component, or a test) and are only read here.
 
 #include <cstdint>
 #include <memory>
@@ -13,11 +15,12 @@ class btTriangleIndexVertexArray;
 
 namespace hv {
 
-class PhysicsBody;
-class PhysicsWorld;
+class BulletBody;
+class BulletWorld;
 
 enum class ColliderShape { Box, Sphere, Capsule, Mesh, HeightField };
 
+// What a collider is made of, and where; read once when it is made.
 struct ColliderDesc {
     ColliderShape shape = ColliderShape::Box;
     Vec3 size{1, 1, 1};                   // box: full extents
@@ -30,30 +33,37 @@ struct ColliderDesc {
     Vec2 cellSize{1, 1};                  // height field: sample spacing along x and z
     Vec3 center;                          // pose on the body, or in the world without a body
     Quat rotation;                        // (a height field's sample 0 sits at center)
-    bool trigger = false;                 // reports overlaps, never pushes
     bool enabled = true;
-    int layer = 0;                        // 0..31, for ray cast masks
-    float friction = 0.6f;
-    float bounciness = 0.0f;
+    int layer = 0;                        // 0..31: the layer matrix and ray cast masks
     std::uint64_t userId = 0;             // handed back in contacts and hits
 };
 
-class PhysicsCollider {
-public:
-    ~PhysicsCollider();
-    PhysicsCollider(const PhysicsCollider&) = delete;
-    PhysicsCollider& operator=(const PhysicsCollider&) = delete;
+// How a collider behaves when touched. Its owner keeps it (it must outlive the collider): the
+// surface is read for every new contact, the trigger flag before every step.
+struct ColliderSettings {
+    bool isTrigger = false;   // reports overlaps, never pushes
+    float friction = 0.6f;    // multiplied with the other surface's
+    float bounciness = 0.0f;  // multiplied with the other surface's
+};
 
+class BulletCollider {
+public:
+    ~BulletCollider();
+    BulletCollider(const BulletCollider&) = delete;
+    BulletCollider& operator=(const BulletCollider&) = delete;
+
+    const ColliderSettings& settings() const { return settings_; }
     std::uint64_t userId() const { return userId_; }
     std::uint32_t serial() const { return serial_; }  // creation order within the world
     ColliderShape shape() const { return shape_; }
-    PhysicsBody* body() const { return body_; }
+    BulletBody* body() const { return body_; }
 
     bool enabled() const { return enabled_; }
     // Disabling ends this collider's contacts without end messages.
     void setEnabled(bool enabled);
-    bool trigger() const { return trigger_; }
-    void setTrigger(bool trigger);
+    // Whether it is in the simulation as a trigger; refresh() brings it in line with the settings.
+    bool trigger() const;
+    void refresh();
     int layer() const { return layer_; }
     void setLayer(int layer);
 
@@ -62,29 +72,30 @@ public:
     // Pose relative to the body, or the world pose of a static collider.
     void setPose(Vec3 center, Quat rotation);
     // Moves the collider onto body (nullptr: static); center/rotation then count in that frame.
-    void setBody(PhysicsBody* body);
+    void setBody(BulletBody* body);
     Vec3 worldPosition() const;
     Quat worldRotation() const;
 
 private:
-    friend class PhysicsWorld;
-    friend class PhysicsBody;
-    PhysicsCollider(PhysicsWorld& world, const ColliderDesc& desc, PhysicsBody* body,
-                    std::uint32_t serial);
-    static void checkBody(ColliderShape shape, const PhysicsBody* body);
+    friend class BulletWorld;
+    friend class BulletBody;
+    BulletCollider(BulletWorld& world, const ColliderDesc& desc, const ColliderSettings& settings,
+                   BulletBody* body, std::uint32_t serial);
+    static void checkBody(ColliderShape shape, const BulletBody* body);
+    static void checkLayer(int layer);
 
-    PhysicsWorld& world_;
-    PhysicsBody* body_;
+    BulletWorld& world_;
+    const ColliderSettings& settings_;
+    BulletBody* body_;
     std::uint32_t serial_;
     ColliderShape shape_;
     Vec3 center_;
     Quat rotation_;
     Vec3 shapeOffset_;  // from the collider's origin to the Bullet shape's origin
-    bool trigger_, enabled_;
+    bool enabled_;
     int layer_;
-    float friction_, bounciness_;
     std::uint64_t userId_;
-    std::vector<float> vertices_;
+    std::vector<float> vertices_;  // the triangles and heights Bullet's shapes point into
     std::vector<int> indices_;
     std::vector<float> heights_;
     std::unique_ptr<btTriangleIndexVertexArray> mesh_;

@@ -1,5 +1,6 @@
 #pragma once
-// Turns the touching collider pairs of each step into begin / stay / end messages.
+// The Bullet side's contact bookkeeping: turns the touching collider pairs of each step into
+// begin / stay / end messages.
 
 #include <compare>
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 namespace hv {
 
-class PhysicsCollider;
+class BulletCollider;
 
 enum class ContactKind { Trigger, Collision };
 enum class ContactPhase { Begin, Stay, End };
@@ -31,18 +32,18 @@ struct ContactEvent {
     Vec3 relativeVelocity;             // velocity of A minus velocity of B at the first point
 };
 
-class ContactTracker {
+class BulletContacts {
 public:
     // Records that x and y touch this step. For collisions, point->normal points from y to x and
     // relativeVelocity is x's velocity minus y's.
-    void add(ContactKind kind, const PhysicsCollider& x, const PhysicsCollider& y,
+    void add(ContactKind kind, const BulletCollider& x, const BulletCollider& y,
              const ContactPoint* point, Vec3 relativeVelocity);
     // Compares this step's pairs with the last step's and writes the messages in pair order.
     void finish(std::vector<ContactEvent>& events);
     // Drops every pair with c: they end without a message.
-    void forget(const PhysicsCollider& c);
+    void forget(const BulletCollider& c);
     // Colliders that touched c in the last step.
-    std::vector<const PhysicsCollider*> touching(const PhysicsCollider& c) const;
+    std::vector<const BulletCollider*> touching(const BulletCollider& c) const;
 
 private:
     struct Key {
@@ -51,8 +52,8 @@ private:
         auto operator<=>(const Key&) const = default;
     };
     struct Touch {
-        const PhysicsCollider* a = nullptr;
-        const PhysicsCollider* b = nullptr;
+        const BulletCollider* a = nullptr;
+        const BulletCollider* b = nullptr;
         std::vector<ContactPoint> points;
         Vec3 relativeVelocity;
     };

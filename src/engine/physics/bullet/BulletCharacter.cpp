@@ -1,66 +1,67 @@
-#include "engine/physics/PhysicsCharacter.h"
+#include "engine/physics/bullet/BulletCharacter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/bullet/BulletWorld.h"
 
 namespace hv {
 
-PhysicsCharacter::PhysicsCharacter(PhysicsWorld& world, const CharacterDesc& d) : world_(world), desc_(d) {
-    if (!(d.radius > 0) || !(d.height > 0) || !(d.skinWidth >= 0) || !(d.stepOffset >= 0))
+BulletCharacter::BulletCharacter(BulletWorld& world, const CharacterShape& shape, const CharacterSettings& settings,
+                                 const ColliderSettings& surface, Vec3 position, int layer, std::uint64_t userId)
+    : world_(world), shape_(shape), settings_(settings) {
+    if (!(shape.radius > 0) || !(shape.height > 0) || !(settings.skinWidth >= 0) || !(settings.stepOffset >= 0))
         throw std::invalid_argument("character: radius and height must be positive, skin and step not negative");
-    BodyDesc body;
-    body.kinematic = true;
-    body.useGravity = false;
-    body.position = d.position;
-    body_ = world.createBody(body);
+    carrier_.kinematic = true;
+    carrier_.useGravity = false;
+    body_ = world.createBody(carrier_, position);
     ColliderDesc capsule;
     capsule.shape = ColliderShape::Capsule;
-    capsule.radius = d.radius;
-    capsule.height = d.height;
-    capsule.center = d.center;
-    capsule.layer = d.layer;
-    capsule.userId = d.userId;
-    collider_ = world.createCollider(capsule, body_);
+    capsule.radius = shape.radius;
+    capsule.height = shape.height;
+    capsule.center = shape.center;
+    capsule.layer = layer;
+    capsule.userId = userId;
+    collider_ = world.createCollider(capsule, surface, body_);
 }
 
-Vec3 PhysicsCharacter::position() const { return body_->position(); }
+Vec3 BulletCharacter::position() const { return body_->position(); }
 
-void PhysicsCharacter::setPosition(Vec3 position) { body_->setPosition(position); }
+void BulletCharacter::setPosition(Vec3 position) { body_->setPosition(position); }
 
-float PhysicsCharacter::cast(Vec3 from, Vec3 dir, float distance, Contact& contact) const {
+float BulletCharacter::cast(Vec3 from, Vec3 dir, float distance, Contact& contact) const {
     contact.hit = false;
     if (distance <= 0) return 0;
-    float reach = distance + desc_.skinWidth;
+    float reach = distance + settings_.skinWidth;
     float fraction = 1;
     if (!world_.sweep(*collider_, from, from + dir * reach, body_, fraction, contact.normal, contact.point))
         return distance;
     contact.hit = true;
-    return std::clamp(fraction * reach - desc_.skinWidth, 0.0f, distance);
+    return std::clamp(fraction * reach - settings_.skinWidth, 0.0f, distance);
 }
 
-bool PhysicsCharacter::walkable(const Contact& ground, Vec3 ahead) const {
-    float limit = std::cos(desc_.slopeLimit * kDeg2Rad);
+bool BulletCharacter::walkable(const Contact& ground, Vec3 ahead) const {
+    float limit = std::cos(settings_.slopeLimit * kDeg2Rad);
     if (ground.normal.y >= limit) return true;
     // On an edge the contact normal is rounded off: judge by the surface just ahead of it.
     Vec3 from = ground.point + ahead * 0.02f + Vec3::up() * 0.1f;
-    PhysicsRayHit hit;
-    return world_.castRay(from, from - Vec3::up() * 0.2f, kAllLayers, false, body_, hit, nullptr) &&
+    BulletRayHit hit;
+    return world_.castRay(from, from - Vec3::up() * 0.2f, world_.layerMask(collider_->layer()), false, body_, hit,
+                          nullptr) &&
            hit.normal.y >= limit;
 }
 
-PhysicsCharacter::Result PhysicsCharacter::slide(Vec3 center, Vec3 displacement, bool stepUp) const {
+BulletCharacter::Result BulletCharacter::slide(Vec3 center, Vec3 displacement, bool stepUp) const {
     Result r;
     r.center = center;
-    float limit = std::cos(desc_.slopeLimit * kDeg2Rad);
+    float limit = std::cos(settings_.slopeLimit * kDeg2Rad);
     float rise = std::max(displacement.y, 0.0f);
     float fall = std::max(-displacement.y, 0.0f);
     Contact c;
 
     // Up: the upward part of the move plus the step height.
-    float raised = cast(r.center, Vec3::up(), rise + (stepUp ? desc_.stepOffset : 0.0f), c);
+    float raised = cast(r.center, Vec3::up(), rise + (stepUp ? settings_.stepOffset : 0.0f), c);
     r.center += Vec3::up() * raised;
     if (c.hit && rise > 0) r.flags |= CollidedAbove;
 
@@ -94,19 +95,19 @@ PhysicsCharacter::Result PhysicsCharacter::slide(Vec3 center, Vec3 displacement,
     return r;
 }
 
-int PhysicsCharacter::move(Vec3 displacement) {
-    Vec3 start = body_->position() + desc_.center;
-    bool stepUp = desc_.stepOffset > 0 && displacement.x * displacement.x + displacement.z * displacement.z > 0;
+int BulletCharacter::move(Vec3 displacement) {
+    Vec3 start = body_->position() + shape_.center;
+    bool stepUp = settings_.stepOffset > 0 && displacement.x * displacement.x + displacement.z * displacement.z > 0;
     Result r = slide(start, displacement, stepUp);
     // A step must land on walkable ground no higher than the step offset above the feet;
     // otherwise (a ledge too high, a slope too steep) the move is made again without it.
-    float feet = start.y - std::max(0.5f * desc_.height, desc_.radius);
+    float feet = start.y - std::max(0.5f * shape_.height, shape_.radius);
     if (stepUp && r.ground.hit &&
-        (r.ground.point.y - feet > desc_.stepOffset + desc_.skinWidth ||
+        (r.ground.point.y - feet > settings_.stepOffset + settings_.skinWidth ||
          !walkable(r.ground, Vec3{displacement.x, 0, displacement.z}.normalized())))
         r = slide(start, displacement, false);
     flags_ = r.flags;
-    body_->movePosition(r.center - desc_.center);
+    body_->movePosition(r.center - shape_.center);
     return flags_;
 }
 

@@ -1,11 +1,11 @@
-#include "engine/physics/PhysicsWheel.h"
+#include "engine/physics/bullet/BulletWheel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/bullet/BulletMath.h"
+#include "engine/physics/bullet/BulletWorld.h"
 
 namespace hv {
 namespace {
@@ -25,89 +25,86 @@ float WheelFrictionCurve::evaluate(float slip) const {
     return grip * stiffness;
 }
 
-PhysicsWheel::PhysicsWheel(PhysicsWorld& world, PhysicsBody& body, const WheelDesc& desc)
-    : world_(world), body_(&body), desc_(desc), extension_(desc.suspensionDistance) {
-    if (!(desc.radius > 0) || !(desc.mass > 0) || !(desc.suspensionDistance >= 0))
+BulletWheel::BulletWheel(BulletWorld& world, BulletBody& body, const WheelSettings& settings, Vec3 localPosition,
+                         std::uint64_t userId)
+    : world_(world), body_(&body), settings_(settings), localPosition_(localPosition), userId_(userId),
+      extension_(settings.suspensionDistance) {
+    if (!settings.valid())
         throw std::invalid_argument("wheel: radius and mass must be positive, suspension distance not negative");
 }
 
-void PhysicsWheel::wake() {
-    if (body_) body_->wakeUp();
-}
-
-void PhysicsWheel::setMotorTorque(float torque) {
-    if (torque != motor_) wake();
-    motor_ = torque;
-}
-
-void PhysicsWheel::setBrakeTorque(float torque) {
-    if (torque != brake_) wake();
-    brake_ = std::max(0.0f, torque);
-}
-
-void PhysicsWheel::setSteerAngle(float degrees) {
-    if (degrees != steer_) wake();
-    steer_ = degrees;
-}
-
-bool PhysicsWheel::getGroundHit(PhysicsWheelHit& hit) const {
+bool BulletWheel::getGroundHit(BulletWheelHit& hit) const {
     if (grounded_) hit = hit_;
     return grounded_;
 }
 
-float PhysicsWheel::rpm() const { return omega_ * 60.0f / (2 * kPi); }
+float BulletWheel::rpm() const { return omega_ * 60.0f / (2 * kPi); }
 
-void PhysicsWheel::getWorldPose(Vec3& position, Quat& rotation) const {
+void BulletWheel::getWorldPose(Vec3& position, Quat& rotation) const {
     if (!body_) return;
     Quat q = body_->rotation();
-    position = body_->position() + q * (desc_.localPosition - Vec3::up() * extension_);
-    rotation = (q * Quat::axisAngle(Vec3::up(), steer_) * Quat::axisAngle(Vec3::right(), angle_)).normalized();
+    position = body_->position() + q * (localPosition_ - Vec3::up() * extension_);
+    rotation = (q * Quat::axisAngle(Vec3::up(), settings_.steerAngle) * Quat::axisAngle(Vec3::right(), angle_))
+                   .normalized();
 }
 
-void PhysicsWheel::spin(float dt, bool brake) {
-    float inertia = 0.5f * desc_.mass * desc_.radius * desc_.radius;
-    float loss = ((brake ? brake_ : 0.0f) + desc_.dampingRate * std::fabs(omega_)) * dt / inertia;
+void BulletWheel::spin(float dt, float brakeTorque) {
+    const WheelSettings& d = settings_;
+    float inertia = 0.5f * d.mass * d.radius * d.radius;
+    float loss = (brakeTorque + d.wheelDampingRate * std::fabs(omega_)) * dt / inertia;
     omega_ = moveTowards(omega_, 0, loss);
     angle_ = std::fmod(angle_ + omega_ * dt * kRad2Deg, 360.0f);
 }
 
-void PhysicsWheel::update(float dt, int wheelsOnBody) {
-    if (!body_ || body_->kinematic()) {
+bool BulletWheel::castToGround(BulletRayHit& ray, BulletCollider*& ground) const {
+    const WheelSettings& d = settings_;
+    Quat q = body_->rotation();
+    Vec3 up = q * Vec3::up();
+    Vec3 top = body_->position() + q * localPosition_;
+    return world_.castRay(top, top - up * (d.suspensionDistance + d.radius), world_.layerMask(layer_), false, body_,
+                          ray, &ground);
+}
+
+void BulletWheel::update(float dt, int wheelsOnBody) {
+    const WheelSettings& d = settings_;
+    if (!body_ || body_->kinematic() || !d.valid()) {
         grounded_ = false;
         return;
     }
     btRigidBody& rb = *body_->rb_;
-    if (!rb.isActive()) return;  // keeps the last contact while the car sleeps
-    const WheelDesc& d = desc_;
+    // A motor that pushes keeps the car awake; otherwise the last contact stays while it sleeps.
+    if (!rb.isActive()) {
+        if (d.motorTorque == 0) return;
+        body_->wakeUp();
+    }
+    float brakeTorque = std::max(0.0f, d.brakeTorque);
     float inertia = 0.5f * d.mass * d.radius * d.radius;
-    omega_ += motor_ / inertia * dt;
+    omega_ += d.motorTorque / inertia * dt;
 
     Quat q = body_->rotation();
     Vec3 up = q * Vec3::up();
-    Vec3 top = body_->position() + q * d.localPosition;
-    PhysicsRayHit ray;
-    PhysicsCollider* ground = nullptr;
-    grounded_ = world_.castRay(top, top - up * (d.suspensionDistance + d.radius), kAllLayers, false, body_, ray,
-                               &ground);
+    BulletRayHit ray;
+    BulletCollider* ground = nullptr;
+    grounded_ = castToGround(ray, ground);
     if (!grounded_) {
         extension_ = d.suspensionDistance;
-        spin(dt, true);
+        spin(dt, brakeTorque);
         return;
     }
     extension_ = std::clamp(ray.distance - d.radius, 0.0f, d.suspensionDistance);
-    PhysicsBody* groundBody = ground->body();
+    BulletBody* groundBody = ground->body();
     Vec3 p = ray.point, n = ray.normal;
     Vec3 v = body_->pointVelocity(p) - (groundBody ? groundBody->pointVelocity(p) : Vec3{});
 
     // Suspension: the spring holds the sprung mass at the target position, the damper resists travel.
     float compression = d.suspensionDistance - extension_;
-    float sprungMass = body_->mass() / float(std::max(wheelsOnBody, 1));
+    float sprungMass = body_->settings().mass / float(std::max(wheelsOnBody, 1));
     float load = d.spring * (compression - d.targetPosition * d.suspensionDistance) - d.damper * dot(v, up) +
                  sprungMass * world_.gravity().length();
     load = std::max(0.0f, load);
 
     // Tyre frame on the ground.
-    Vec3 heading = q * Quat::axisAngle(Vec3::up(), steer_) * Vec3::forward();
+    Vec3 heading = q * Quat::axisAngle(Vec3::up(), d.steerAngle) * Vec3::forward();
     Vec3 fwd = (heading - n * dot(heading, n)).normalized();
     Vec3 side = cross(n, fwd);
     float vLong = dot(v, fwd), vLat = dot(v, side);
@@ -121,11 +118,11 @@ void PhysicsWheel::update(float dt, int wheelsOnBody) {
     };
 
     // Brake first: a wheel it can hold still acts as locked, with no spin of its own to give.
-    float brakeStep = brake_ * dt / inertia;
+    float brakeStep = brakeTorque * dt / inertia;
     float braked = moveTowards(omega_, 0, brakeStep);
     brakeStep -= std::fabs(omega_ - braked);
     omega_ = braked;
-    bool locked = brake_ > 0 && omega_ == 0;
+    bool locked = brakeTorque > 0 && omega_ == 0;
 
     // Each force is what the slip curve allows, but never more than brings the slip to zero
     // within this step: that keeps a car at rest still and a stiff tyre stable.
@@ -150,7 +147,7 @@ void PhysicsWheel::update(float dt, int wheelsOnBody) {
     }
     // The road turns the wheel; what is left of the brake holds against it.
     omega_ = moveTowards(omega_ - fx * d.radius / inertia * dt, 0, brakeStep);
-    spin(dt, false);
+    spin(dt, 0);
 
     // Applied straight to Bullet: the wheel's own push must not keep the car from sleeping.
     Vec3 force = up * load + fwd * fx + side * fy;

@@ -1,5 +1,7 @@
 #pragma once
-// A rigid body: mass, velocity and the solid colliders attached to it.
+// The Bullet side of a rigid body: a btRigidBody whose shape is the compound of the solid
+// colliders attached to it. Its settings belong to its owner (the Rigidbody component, or a test)
+// and are only read here.
 
 #include <memory>
 #include <vector>
@@ -12,8 +14,8 @@ class btTransform;
 
 namespace hv {
 
-class PhysicsCollider;
-class PhysicsWorld;
+class BulletCollider;
+class BulletWorld;
 
 enum class ForceMode { Force, Impulse, Acceleration, VelocityChange };
 
@@ -27,23 +29,28 @@ enum BodyConstraint : int {
     FreezeRotationZ = 64,
 };
 
-struct BodyDesc {
-    float mass = 1;
-    bool kinematic = false;  // moved by setting its pose; pushes, is never pushed
+// What a body is. Its owner keeps it (it must outlive the body) and calls BulletBody::refresh()
+// after changing anything but the drags, which are read every step.
+struct BodySettings {
+    float mass = 1;           // kg, positive
+    bool kinematic = false;   // moved by setting its pose; pushes, is never pushed
     bool useGravity = true;
-    Vec3 position;
-    Quat rotation;
-    Vec3 centerOfMass;       // relative to position, in the body's frame
-    float drag = 0;          // per second, on linear velocity
+    Vec3 centerOfMass;        // relative to the body's position, in its frame
+    float drag = 0;           // per second, on linear velocity
     float angularDrag = 0.05f;
-    int constraints = 0;     // BodyConstraint bits
+    int constraints = 0;      // BodyConstraint bits
 };
 
-class PhysicsBody {
+class BulletBody {
 public:
-    ~PhysicsBody();
-    PhysicsBody(const PhysicsBody&) = delete;
-    PhysicsBody& operator=(const PhysicsBody&) = delete;
+    ~BulletBody();
+    BulletBody(const BulletBody&) = delete;
+    BulletBody& operator=(const BulletBody&) = delete;
+
+    const BodySettings& settings() const { return settings_; }
+    // Takes up changed settings (mass, kinematic, gravity, constraints, centre of mass). The pose
+    // counts from the centre of mass, so after moving it the owner places the body again.
+    void refresh();
 
     Vec3 position() const;
     Quat rotation() const;
@@ -71,46 +78,36 @@ public:
     void addExplosionForce(float force, Vec3 centre, float radius, float upwardsModifier = 0,
                            ForceMode mode = ForceMode::Force);
 
-    float mass() const { return mass_; }
-    void setMass(float mass);
-    bool kinematic() const { return kinematic_; }
-    void setKinematic(bool kinematic);
-    bool useGravity() const { return useGravity_; }
-    void setUseGravity(bool useGravity);
-    float drag() const { return drag_; }
-    void setDrag(float drag);
-    float angularDrag() const { return angularDrag_; }
-    void setAngularDrag(float drag);
-    int constraints() const { return constraints_; }
-    void setConstraints(int mask);
-    Vec3 centerOfMass() const { return com_; }
-    void setCenterOfMass(Vec3 local);
-
+    bool kinematic() const;  // as the simulation has it (follows settings().kinematic on refresh)
     bool isSleeping() const;
     void wakeUp();
     void sleep();
 
+    // Continuous collision: a sphere of this radius, at the centre of the solid colliders' bounds,
+    // is swept along each step's motion once the body moves farther than the radius in a step.
+    // Made from the colliders (0 without any, or for kinematic bodies).
+    float sweptSphereRadius() const;
+    Vec3 sweptSphereCenter() const;  // world position
+
 private:
-    friend class PhysicsWorld;
-    friend class PhysicsWheel;
-    PhysicsBody(PhysicsWorld& world, const BodyDesc& desc);
+    friend class BulletWorld;
+    friend class BulletWheel;
+    BulletBody(BulletWorld& world, const BodySettings& settings, Vec3 position, Quat rotation);
+    static void check(const BodySettings& settings);
     void applyMode();     // mass, inertia, flags and gravity for the current settings
     void applyFactors();  // the constraint mask as Bullet's linear and angular factors
+    void applyShape();    // children posed about the centre of mass; swept sphere; layer filter
     void beforeStep(float dt);
     void afterMove();     // refreshes bounds and the triggers that follow the body
-    btTransform childTransform(const PhysicsCollider& c) const;  // collider pose in Bullet's body frame
-    void updateChild(const PhysicsCollider& c);
+    btTransform childTransform(const BulletCollider& c) const;  // collider pose in Bullet's body frame
+    void updateChild(const BulletCollider& c);
 
-    PhysicsWorld& world_;
+    BulletWorld& world_;
+    const BodySettings& settings_;
     std::unique_ptr<btCompoundShape> shape_;
     std::unique_ptr<btRigidBody> rb_;
-    std::vector<PhysicsCollider*> solids_;    // in the order of the compound's children
-    std::vector<PhysicsCollider*> triggers_;  // follow the body as objects of their own
-    float mass_;
-    bool kinematic_, useGravity_;
-    float drag_, angularDrag_;
-    int constraints_;
-    Vec3 com_;
+    std::vector<BulletCollider*> solids_;    // in the order of the compound's children
+    std::vector<BulletCollider*> triggers_;  // follow the body as objects of their own
     // State at the start of the last step, for contact velocities.
     Vec3 stepVelocity_, stepAngularVelocity_, stepCenter_;
 };

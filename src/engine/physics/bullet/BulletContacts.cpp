@@ -1,14 +1,14 @@
-#include "engine/physics/ContactTracker.h"
+#include "engine/physics/bullet/BulletContacts.h"
 
-#include "engine/physics/PhysicsCollider.h"
+#include "engine/physics/bullet/BulletCollider.h"
 
 namespace hv {
 
-void ContactTracker::add(ContactKind kind, const PhysicsCollider& x, const PhysicsCollider& y,
+void BulletContacts::add(ContactKind kind, const BulletCollider& x, const BulletCollider& y,
                          const ContactPoint* point, Vec3 relativeVelocity) {
     bool swap = y.serial() < x.serial();
-    const PhysicsCollider& a = swap ? y : x;
-    const PhysicsCollider& b = swap ? x : y;
+    const BulletCollider& a = swap ? y : x;
+    const BulletCollider& b = swap ? x : y;
     Touch& touch = now_[Key{kind, a.serial(), b.serial()}];
     touch.a = &a;
     touch.b = &b;
@@ -19,7 +19,7 @@ void ContactTracker::add(ContactKind kind, const PhysicsCollider& x, const Physi
     touch.points.push_back(p);
 }
 
-ContactEvent ContactTracker::message(const Key& key, const Touch& touch, ContactPhase phase) {
+ContactEvent BulletContacts::message(const Key& key, const Touch& touch, ContactPhase phase) {
     ContactEvent e;
     e.kind = key.kind;
     e.phase = phase;
@@ -34,7 +34,7 @@ ContactEvent ContactTracker::message(const Key& key, const Touch& touch, Contact
     return e;
 }
 
-void ContactTracker::finish(std::vector<ContactEvent>& events) {
+void BulletContacts::finish(std::vector<ContactEvent>& events) {
     events.clear();
     auto last = last_.begin();
     auto now = now_.begin();
@@ -55,13 +55,13 @@ void ContactTracker::finish(std::vector<ContactEvent>& events) {
     now_.clear();
 }
 
-void ContactTracker::forget(const PhysicsCollider& c) {
+void BulletContacts::forget(const BulletCollider& c) {
     for (auto* pairs : {&last_, &now_})
         std::erase_if(*pairs, [&](const auto& kv) { return kv.second.a == &c || kv.second.b == &c; });
 }
 
-std::vector<const PhysicsCollider*> ContactTracker::touching(const PhysicsCollider& c) const {
-    std::vector<const PhysicsCollider*> out;
+std::vector<const BulletCollider*> BulletContacts::touching(const BulletCollider& c) const {
+    std::vector<const BulletCollider*> out;
     for (const auto& [key, touch] : last_) {
         if (touch.a == &c) out.push_back(touch.b);
         if (touch.b == &c) out.push_back(touch.a);
