@@ -40,17 +40,28 @@ hv::SafeInsets safeAreaSetting(const hv::Settings& s) {
 }  // namespace
 
 std::string GameSession::defaultAssetsDir() {
-    if (const char* a = std::getenv("HAULVANE_ASSETS"); a && *a) return a;
+    // An assets folder is one that holds the shipped settings.
+    auto holdsAssets = [](const fs::path& dir) {
+        std::error_code ec;
+        return fs::is_regular_file(dir / "settings.json", ec);
+    };
+    if (const char* a = std::getenv("HAULVANE_ASSETS"); a && *a) {
+        if (!holdsAssets(a))
+            throw hv::EngineError(std::string("HAULVANE_ASSETS=") + a +
+                                  ": not the game's assets folder (it has no settings.json)");
+        return a;
+    }
     // Beside the executable in a build tree, under share/ in an installed tree.
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        for (const fs::path& dir : {exe.parent_path() / "assets",
-                                    exe.parent_path().parent_path() / "share" / "haulvane" / "assets"})
-            if (fs::is_regular_file(dir / "settings.json", ec)) return dir.string();
-    }
-    throw hv::EngineError("the game's assets were not found beside " + (ec ? std::string("the executable") : exe.string()) +
-                          " nor in ../share/haulvane/assets: set HAULVANE_ASSETS to the assets folder");
+    if (ec) throw hv::EngineError("the game's assets cannot be looked for: the executable's path is unknown (" +
+                                  ec.message() + "); set HAULVANE_ASSETS to the assets folder");
+    const fs::path beside = exe.parent_path() / "assets";
+    const fs::path shared = (exe.parent_path().parent_path() / "share" / "haulvane" / "assets").lexically_normal();
+    for (const fs::path& dir : {beside, shared})
+        if (holdsAssets(dir)) return dir.string();
+    throw hv::EngineError("the game's assets were not found in " + beside.string() + " nor in " + shared.string() +
+                          ": set HAULVANE_ASSETS to the assets folder");
 }
 
 GameSession::GameSession(const SessionConfig& config) : config_(config) {

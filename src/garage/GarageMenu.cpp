@@ -1,7 +1,7 @@
 #include "garage/GarageMenu.h"
 
 #include "menus/MainMenuManager.h"
-#include "state/PlayerDataController.h"
+#include "menus/MenuProfile.h"
 
 HV_REGISTER(GarageMenu, hv::Behaviour) {
     t.field("cityGarage", &GarageMenu::cityGarage)
@@ -18,14 +18,14 @@ HV_REGISTER(GarageMenu, hv::Behaviour) {
 namespace {
 // Hides one panel before showing the other, so only one garage shows a vehicle at a time.
 void swapPanels(const hv::Handle<hv::GameObject>& hide, const hv::Handle<hv::GameObject>& show) {
-    if (hide) hide->SetActive(false);
-    if (show) show->SetActive(true);
+    menus::setActive(hide, false);
+    menus::setActive(show, true);
 }
 }  // namespace
 
 void GarageMenu::OnEnable() {
-    PlayerDataController* owner = PlayerDataController::Instance.get();
-    if (owner && owner->playerData.CurrentEnvironment == offRoadEnvironment) ShowOffRoadGarage();
+    PlayerDataSerializeable* p = menus::profile();
+    if (p && p->CurrentEnvironment == offRoadEnvironment) ShowOffRoadGarage();
     else ShowCityGarage();
 }
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "engine/core/Time.h"
+#include "garage/GarageHelpers.h"
 #include "garage/VehicleArrivalAnimation.h"
 #include "menus/MainMenuManager.h"
-#include "monetisation/AdsManager.h"
-#include "monetisation/AnalyticsScript.h"
-#include "engine/core/Time.h"
+#include "menus/MenuProfile.h"
 #include "state/PlayerDataController.h"
 
 HV_REGISTER(VehicleMenuManager, hv::Behaviour) {
@@ -34,29 +34,27 @@ HV_REGISTER(VehicleMenuManager, hv::Behaviour) {
         .op("ShowRewardedAdd", &VehicleMenuManager::ShowRewardedAdd);
 }
 
-float VehicleMenuManager::MAX_SPEED = 220;
-float VehicleMenuManager::MAX_ACC = 50;
-float VehicleMenuManager::MAX_CTRL = 100;
-float VehicleMenuManager::MAX_N2O = 100;
+namespace {
+// Stat values that fill a bar, as a run starts.
+constexpr float kMaxSpeed = 220;
+constexpr float kMaxAcc = 50;
+constexpr float kMaxCtrl = 100;
+constexpr float kMaxN2o = 100;
+}  // namespace
+
+float VehicleMenuManager::MAX_SPEED = kMaxSpeed;
+float VehicleMenuManager::MAX_ACC = kMaxAcc;
+float VehicleMenuManager::MAX_CTRL = kMaxCtrl;
+float VehicleMenuManager::MAX_N2O = kMaxN2o;
+
+void VehicleMenuManager::ResetStatics() {
+    MAX_SPEED = kMaxSpeed;
+    MAX_ACC = kMaxAcc;
+    MAX_CTRL = kMaxCtrl;
+    MAX_N2O = kMaxN2o;
+}
 
 namespace {
-
-hv::GameObject* carObject(const std::vector<hv::Handle<hv::GameObject>>& cars, int n) {
-    if (n < 1 || n > static_cast<int>(cars.size())) return nullptr;
-    return cars[static_cast<size_t>(n - 1)].get();
-}
-
-// The selected vehicle's record, or null when the profile has none for it.
-PlayerCar* selectedCar(PlayerDataSerializeable* data) {
-    if (!data || !data->CarsList) return nullptr;
-    int n = data->CurrentSelectedVehicle;
-    if (n < 1 || n > static_cast<int>(data->CarsList->size())) return nullptr;
-    return &(*data->CarsList)[static_cast<size_t>(n - 1)];
-}
-
-void setActive(const hv::Handle<hv::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
 
 // One more upgrade step: +10 %, in single precision in this order.
 float upgraded(float value) { return value + value * 10.0f / 100.0f; }
@@ -70,10 +68,6 @@ void fillBars(const std::vector<hv::Handle<hv::Image>>& bars, float stat, float 
     }
 }
 
-void sendEvent(const char* name, const AnalyticsDictionary& params) {
-    if (AnalyticsScript* a = AnalyticsScript::instance.get()) a->AddAnalyticsEvent(name, params);
-}
-
 void arrive(hv::GameObject* car) {
     if (!car) return;
     if (auto* anim = car->GetComponent<VehicleArrivalAnimation>()) anim->setEnabled(true);
@@ -82,21 +76,16 @@ void arrive(hv::GameObject* car) {
 
 }  // namespace
 
-MainMenuManager* VehicleMenuManager::menu() const {
-    return menuManger ? menuManger.get() : MainMenuManager::Instance.get();
-}
-
-PlayerDataSerializeable* VehicleMenuManager::playerData() const {
-    return profileOwner ? &profileOwner->playerData : nullptr;
-}
+PlayerDataSerializeable* VehicleMenuManager::playerData() const { return garage::profileOf(profileOwner); }
 
 void VehicleMenuManager::OnEnable() {
     isMoveAble = true;
     profileOwner = PlayerDataController::Instance;
+    garage::answerPurchasePopups();
     PlayerDataSerializeable* data = playerData();
     if (!data) return;
     currentCar = data->CurrentSelectedVehicle;
-    arrive(carObject(GarageCars, data->CurrentSelectedVehicle));
+    arrive(garage::displayVehicle(GarageCars, data->CurrentSelectedVehicle));
     refreshContent();
 }
 
@@ -104,14 +93,14 @@ void VehicleMenuManager::OnDisable() {
     // A drive-away still under way ends here: the leaving vehicle goes back to the spot, hidden.
     if (move) {
         move = false;
-        if (hv::GameObject* leaving = carObject(GarageCars, previousCar)) {
+        if (hv::GameObject* leaving = garage::displayVehicle(GarageCars, previousCar)) {
             leaving->transform().setPosition(displaySpot);
             leaving->SetActive(false);
         }
     }
     PlayerDataSerializeable* data = playerData();
     if (!data) return;
-    if (hv::GameObject* car = carObject(GarageCars, data->CurrentSelectedVehicle)) {
+    if (hv::GameObject* car = garage::displayVehicle(GarageCars, data->CurrentSelectedVehicle)) {
         if (target) car->transform().setPosition(target->position());
         car->SetActive(false);
     }
@@ -119,7 +108,7 @@ void VehicleMenuManager::OnDisable() {
 
 void VehicleMenuManager::Update() {
     if (!move) return;
-    hv::GameObject* leaving = carObject(GarageCars, previousCar);
+    hv::GameObject* leaving = garage::displayVehicle(GarageCars, previousCar);
     if (!leaving || !target) return;
     hv::Vec3 to = target->position();
     hv::Vec3 at = leaving->transform().position();
@@ -129,7 +118,7 @@ void VehicleMenuManager::Update() {
         move = false;
         leaving->transform().setPosition(displaySpot);
         leaving->SetActive(false);
-        arrive(carObject(GarageCars, currentCar));
+        arrive(garage::displayVehicle(GarageCars, currentCar));
         return;
     }
     float stepLength = speed * hv::Time::deltaTime();
@@ -150,7 +139,7 @@ void VehicleMenuManager::step(int next) {
     if (!move) {
         previousCar = currentCar;
         // A vehicle still rolling in stops there and drives away.
-        if (hv::GameObject* leaving = carObject(GarageCars, previousCar))
+        if (hv::GameObject* leaving = garage::displayVehicle(GarageCars, previousCar))
             if (auto* anim = leaving->GetComponent<VehicleArrivalAnimation>()) anim->setEnabled(false);
     }
     currentCar = next;
@@ -163,15 +152,15 @@ void VehicleMenuManager::step(int next) {
 void VehicleMenuManager::makeMoveAble() { isMoveAble = true; }
 
 void VehicleMenuManager::refreshContent() {
-    PlayerCar* car = selectedCar(playerData());
+    PlayerCar* car = garage::selectedVehicle(profileOwner);
     if (!car) return;
     bool locked = car->isLocked;
-    setActive(BuyButton, locked);
-    setActive(UpgradeButton, !locked && !car->isFullyUpgraded);
-    setActive(FullyUpgradedButton, !locked && car->isFullyUpgraded);
-    setActive(carLock, locked);
-    if (BuyPrice) BuyPrice->text = std::to_string(car->UnlockPrice);
-    if (UpgradePrice) UpgradePrice->text = std::to_string(car->UpgradePrice);
+    menus::setActive(BuyButton, locked);
+    menus::setActive(UpgradeButton, !locked && !car->isFullyUpgraded);
+    menus::setActive(FullyUpgradedButton, !locked && car->isFullyUpgraded);
+    menus::setActive(carLock, locked);
+    menus::setText(BuyPrice, std::to_string(car->UnlockPrice));
+    menus::setText(UpgradePrice, std::to_string(car->UpgradePrice));
     fillBars(SpeedBars, car->Speed, MAX_SPEED);
     fillBars(AccBars, car->Acceleration, MAX_ACC);
     fillBars(CtrlBars, car->Control, MAX_CTRL);
@@ -179,18 +168,15 @@ void VehicleMenuManager::refreshContent() {
 }
 
 void VehicleMenuManager::Unlock() {
-    PlayerCar* car = selectedCar(playerData());
+    PlayerCar* car = garage::selectedVehicle(profileOwner);
     if (!car) return;
-    playerData()->PlayerGold -= car->UnlockPrice;
-    car->isLocked = false;
-    profileOwner->Save();
-    if (MainMenuManager* m = menu()) m->RefreshData();
+    garage::payUnlock(*profileOwner, *car, garage::menuOf(menuManger));
     refreshContent();
-    sendEvent("Unlock", {{"CarId", std::to_string(car->ID)}});
+    garage::sendVehicleEvent("Unlock", *car);
 }
 
 void VehicleMenuManager::upgrade() {
-    PlayerCar* car = selectedCar(playerData());
+    PlayerCar* car = garage::selectedVehicle(profileOwner);
     if (!car) return;
     playerData()->PlayerCash -= car->UpgradePrice;
     car->UpgradeLevel += 1;
@@ -200,14 +186,9 @@ void VehicleMenuManager::upgrade() {
     car->N2O = upgraded(car->N2O);
     if (car->UpgradeLevel >= 5) car->isFullyUpgraded = true;
     profileOwner->Save();
-    if (MainMenuManager* m = menu()) m->RefreshData();
+    if (MainMenuManager* m = garage::menuOf(menuManger)) m->RefreshData();
     refreshContent();
-    sendEvent("Upgrade", {{"CarId", std::to_string(car->ID)}});
+    garage::sendVehicleEvent("Upgrade", *car);
 }
 
-void VehicleMenuManager::ShowRewardedAdd() {
-    // A finished video pays the free-gold reward, not a level.
-    AdsManager::isUnLockLevel = false;
-    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowRewardedAdd();
-    sendEvent("ShowRewardedAdd", {{"Positon", "Garage"}});
-}
+void VehicleMenuManager::ShowRewardedAdd() { garage::showFreeGoldVideo(); }

@@ -44,6 +44,8 @@ public:
     static float MAX_ACC;
     static float MAX_CTRL;
     static float MAX_N2O;
+    // Puts the stat values above back to their first values.
+    static void ResetStatics();
     // Every vehicle is put back here after it has driven away.
     static constexpr hv::Vec3 displaySpot{-24.36f, 1.51f, 13.45f};
 
@@ -66,7 +68,6 @@ public:
 
 private:
     void step(int next);
-    MainMenuManager* menu() const;
     PlayerDataSerializeable* playerData() const;
 
     bool move = false;

@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "garage/GarageHelpers.h"
 #include "menus/MainMenuManager.h"
+#include "menus/MenuProfile.h"
 #include "monetisation/AdsManager.h"
-#include "monetisation/AnalyticsScript.h"
 #include "state/PlayerDataController.h"
 
 HV_REGISTER(VehicleMenuManagerOffRoad, hv::Behaviour) {
@@ -21,38 +22,13 @@ HV_REGISTER(VehicleMenuManagerOffRoad, hv::Behaviour) {
         .op("ShowRewardedAdd", &VehicleMenuManagerOffRoad::ShowRewardedAdd);
 }
 
-namespace {
+PlayerDataSerializeable* VehicleMenuManagerOffRoad::playerData() const { return garage::profileOf(profileOwner); }
 
-PlayerCar* carRecord(PlayerDataSerializeable* data, int n) {
-    if (!data || !data->CarsList || n < 1 || n > static_cast<int>(data->CarsList->size())) return nullptr;
-    return &(*data->CarsList)[static_cast<size_t>(n - 1)];
-}
-
-void setActive(const hv::Handle<hv::GameObject>& go, bool on) {
-    if (go) go->SetActive(on);
-}
-
-void sendEvent(const char* name, const AnalyticsDictionary& params) {
-    if (AnalyticsScript* a = AnalyticsScript::instance.get()) a->AddAnalyticsEvent(name, params);
-}
-
-}  // namespace
-
-MainMenuManager* VehicleMenuManagerOffRoad::menu() const {
-    return menuManger ? menuManger.get() : MainMenuManager::Instance.get();
-}
-
-PlayerDataSerializeable* VehicleMenuManagerOffRoad::playerData() const {
-    return profileOwner ? &profileOwner->playerData : nullptr;
-}
-
-hv::GameObject* VehicleMenuManagerOffRoad::carObject(int n) const {
-    if (n < 1 || n > static_cast<int>(GarageCars.size())) return nullptr;
-    return GarageCars[static_cast<size_t>(n - 1)].get();
-}
+hv::GameObject* VehicleMenuManagerOffRoad::carObject(int n) const { return garage::displayVehicle(GarageCars, n); }
 
 void VehicleMenuManagerOffRoad::OnEnable() {
     profileOwner = PlayerDataController::Instance;
+    garage::answerPurchasePopups();
     maxCars = static_cast<int>(GarageCars.size());
     if (restHeight.size() != GarageCars.size()) {
         restHeight.clear();
@@ -61,7 +37,7 @@ void VehicleMenuManagerOffRoad::OnEnable() {
     PlayerDataSerializeable* data = playerData();
     if (!data) return;
     currentCar = data->CurrentSelectedVehicle;
-    if (PlayerCar* car = carRecord(data, data->CurrentSelectedVehicle); car && car->isLocked) {
+    if (PlayerCar* car = menus::selectedVehicle(*data); car && car->isLocked) {
         currentCar = data->LastUnlockedVehicle;
         data->CurrentSelectedVehicle = data->LastUnlockedVehicle;
     }
@@ -114,29 +90,21 @@ void VehicleMenuManagerOffRoad::show(int car) {
 void VehicleMenuManagerOffRoad::makeMoveAble() { isMoveAble = true; }
 
 void VehicleMenuManagerOffRoad::refreshContent() {
-    PlayerDataSerializeable* data = playerData();
-    PlayerCar* car = carRecord(data, data ? data->CurrentSelectedVehicle : 0);
+    PlayerCar* car = garage::selectedVehicle(profileOwner);
     if (!car) return;
-    setActive(BuyButton, car->isLocked);
-    setActive(carLock, car->isLocked);
+    menus::setActive(BuyButton, car->isLocked);
+    menus::setActive(carLock, car->isLocked);
+    PlayerDataSerializeable* data = playerData();
     if (!car->isLocked) data->LastUnlockedVehicle = data->CurrentSelectedVehicle;
-    if (BuyPrice) BuyPrice->text = std::to_string(car->UnlockPrice);
+    menus::setText(BuyPrice, std::to_string(car->UnlockPrice));
 }
 
 void VehicleMenuManagerOffRoad::Unlock() {
-    PlayerDataSerializeable* data = playerData();
-    PlayerCar* car = carRecord(data, data ? data->CurrentSelectedVehicle : 0);
+    PlayerCar* car = garage::selectedVehicle(profileOwner);
     if (!car) return;
-    data->PlayerGold -= car->UnlockPrice;
-    car->isLocked = false;
-    profileOwner->Save();
-    if (MainMenuManager* m = menu()) m->RefreshData();
+    garage::payUnlock(*profileOwner, *car, garage::menuOf(menuManger));
     refreshContent();
-    sendEvent("Unlock", {{"CarId", std::to_string(car->ID)}});
+    garage::sendVehicleEvent("Unlock", *car);
 }
 
-void VehicleMenuManagerOffRoad::ShowRewardedAdd() {
-    AdsManager::isUnLockLevel = false;
-    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowRewardedAdd();
-    sendEvent("ShowRewardedAdd", {{"Positon", "Garage"}});
-}
+void VehicleMenuManagerOffRoad::ShowRewardedAdd() { garage::showFreeGoldVideo(); }

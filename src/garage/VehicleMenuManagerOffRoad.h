@@ -41,7 +41,6 @@ public:
 private:
     void show(int car);
     hv::GameObject* carObject(int n) const;
-    MainMenuManager* menu() const;
     PlayerDataSerializeable* playerData() const;
 
     hv::Handle<PlayerDataController> profileOwner;  // the profile owner taken when enabled

@@ -1,15 +1,14 @@
 #include "menus/CarUnlockPopupMenu.h"
 
-#include "garage/VehicleMenuManager.h"
-#include "garage/VehicleMenuManagerOffRoad.h"
 #include "menus/MenuProfile.h"
-#include "engine/core/Engine.h"
 
 HV_REGISTER(CarUnlockPopupMenu, hv::Behaviour) {
     t.field("requiredCoins", &CarUnlockPopupMenu::requiredCoins)
         .field("isUpgrade", &CarUnlockPopupMenu::isUpgrade)
         .op("Confirm", &CarUnlockPopupMenu::Confirm);
 }
+
+std::function<void(bool)> CarUnlockPopupMenu::confirmPurchase;
 
 void CarUnlockPopupMenu::OnEnable() {
     playerData = menus::profile();
@@ -19,12 +18,5 @@ void CarUnlockPopupMenu::OnEnable() {
 }
 
 void CarUnlockPopupMenu::Confirm() {
-    // Only the garage that is shown acts, so a purchase is paid once.
-    hv::World& world = hv::Engine::current().world();
-    if (auto* garage = world.FindObjectOfType<VehicleMenuManager>()) {
-        if (isUpgrade) garage->upgrade();
-        else garage->Unlock();
-    } else if (auto* offRoad = world.FindObjectOfType<VehicleMenuManagerOffRoad>(); offRoad && !isUpgrade) {
-        offRoad->Unlock();
-    }
+    if (confirmPurchase) confirmPurchase(isUpgrade);
 }

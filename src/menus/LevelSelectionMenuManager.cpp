@@ -21,7 +21,16 @@ HV_REGISTER(LevelSelectionMenuManager, hv::Behaviour) {
 
 hv::Handle<LevelSelectionMenuManager> LevelSelectionMenuManager::Instance;
 
-void LevelSelectionMenuManager::Awake() { Instance = this; }
+void LevelSelectionMenuManager::Awake() {
+    Instance = this;
+    // A watched video that pays a level unlocks it on whichever level list is the instance then.
+    AdsManager::unlockNextLevel = [] {
+        LevelSelectionMenuManager* levels = Instance.get();
+        if (!levels) return false;
+        levels->UnlockLevel();
+        return true;
+    };
+}
 
 void LevelSelectionMenuManager::OnEnable() {
     AdsManager* ads = AdsManager::instance.get();

@@ -68,6 +68,14 @@ MainMenuManager::MainMenuManager()
 
 void MainMenuManager::Awake() {
     Instance = this;
+    // A watched video's popups open on whichever menu controller is the instance then.
+    AdsManager::showPopup = [](AdsManager::Popup popup) {
+        MainMenuManager* menu = Instance.get();
+        if (!menu) return false;
+        menu->showSubMenu(popup == AdsManager::Popup::NoVideo ? SubMenuNames::NO_VIDEO_POPUP
+                                                              : SubMenuNames::CONGRATS_POPUP);
+        return true;
+    };
     if (menusList.size() != kMenuCount || subMenusList.size() != kSubMenuCount) {
         hv::Log::Error("MainMenuManager on " + gameObject().path() + ": menusList needs " + std::to_string(kMenuCount) +
                        " menus and subMenusList " + std::to_string(kSubMenuCount) +

@@ -1,6 +1,5 @@
 #include "monetisation/AdNetworkAds.h"
 
-#include "monetisation/AdsManager.h"
 #include "engine/core/Engine.h"
 #include "engine/services/Log.h"
 #include "engine/services/Settings.h"
@@ -26,6 +25,7 @@ HV_REGISTER(AdNetworkAds, hv::Behaviour) {
 }
 
 hv::Handle<AdNetworkAds> AdNetworkAds::instance;
+std::function<void()> AdNetworkAds::onVideoRewarded;
 
 namespace {
 
@@ -147,9 +147,7 @@ void AdNetworkAds::HandleVideoAdClosed() { hv::Log::Info("HandleVideoAdClosed ev
 void AdNetworkAds::HandleVideoAdApplication() { hv::Log::Info("HandleVideoAdApplication event received"); }
 
 void AdNetworkAds::HandleRewardBasedVideoRewarded(const hv::Reward&) {
-    // Only the live client forwards a payout, so one payout reaches the ad manager once.
-    if (instance == this) {
-        if (AdsManager* ads = AdsManager::instance.get()) ads->networkRewardedAdCallBack(true);
-    }
+    // Only the live client reports a payout, so one payout is reported once.
+    if (instance == this && onVideoRewarded) onVideoRewarded();
     hv::Log::Info("User rewarded with: ");
 }

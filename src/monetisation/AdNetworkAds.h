@@ -1,8 +1,9 @@
 #pragma once
 // The ad-network client: owns the banner, the current interstitial and the shared rewarded video,
-// requests them with the unit ids set in the scene, logs every ad event and forwards a rewarded
-// video's payout to AdsManager. Survives scene loads.
+// requests them with the unit ids set in the scene, logs every ad event and reports a rewarded
+// video's payout through onVideoRewarded. Survives scene loads.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
     std::string androidVideoAd;
     std::string iOSVideoAd;
     static hv::Handle<AdNetworkAds> instance;
+    // Called on the frame loop when a rewarded video of the live client (the instance) pays out,
+    // before the client logs it. Set by the client's user; empty, a payout only logs.
+    static std::function<void()> onVideoRewarded;
 
     // The current interstitial (null before the first request).
     const std::shared_ptr<hv::InterstitialAd>& currentInterstitial() const { return interstitial; }

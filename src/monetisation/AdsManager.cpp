@@ -1,7 +1,5 @@
 #include "monetisation/AdsManager.h"
 
-#include "menus/LevelSelectionMenuManager.h"
-#include "menus/MainMenuManager.h"
 #include "monetisation/AdNetworkAds.h"
 #include "engine/core/Engine.h"
 #include "engine/services/Log.h"
@@ -27,17 +25,42 @@ HV_REGISTER(AdsManager, hv::Behaviour) {
         .op("showMenuInterstitial", &AdsManager::showMenuInterstitial);
 }
 
+namespace {
+// First values of the statics.
+const char* const kZone = "rewardedVideo";
+constexpr int kFirstCount = 2;
+constexpr int kFirstMenuCount = 2;
+}  // namespace
+
 std::string AdsManager::INTERSTITIAL_ID;
 std::string AdsManager::BANNER_ID;
 std::string AdsManager::Native_ID;
-std::string AdsManager::Zone_ID = "rewardedVideo";
+std::string AdsManager::Zone_ID = kZone;
 int AdsManager::adsCounter = 0;
-int AdsManager::count = 2;
+int AdsManager::count = kFirstCount;
 hv::Handle<AdsManager> AdsManager::instance;
 bool AdsManager::isShowMenuAd = false;
 bool AdsManager::isUnLockLevel = false;
 bool AdsManager::isRevive = false;
-int AdsManager::menuCount = 2;
+int AdsManager::menuCount = kFirstMenuCount;
+std::function<bool(AdsManager::Popup)> AdsManager::showPopup;
+std::function<bool()> AdsManager::unlockNextLevel;
+
+void AdsManager::ResetStatics() {
+    INTERSTITIAL_ID.clear();
+    BANNER_ID.clear();
+    Native_ID.clear();
+    Zone_ID = kZone;
+    adsCounter = 0;
+    count = kFirstCount;
+    instance = nullptr;
+    isShowMenuAd = false;
+    isUnLockLevel = false;
+    isRevive = false;
+    menuCount = kFirstMenuCount;
+    showPopup = nullptr;
+    unlockNextLevel = nullptr;
+}
 
 namespace {
 
@@ -52,14 +75,14 @@ bool interstitialLoaded() {
     return client && client->currentInterstitial() && client->currentInterstitial()->IsLoaded();
 }
 
-void openPopup(SubMenuNames popup) {
-    if (MainMenuManager* menu = MainMenuManager::Instance.get()) menu->showSubMenu(popup);
-    else hv::Log::Warning("AdsManager: no menu is open to show the popup");
+void openPopup(AdsManager::Popup popup) {
+    if (!AdsManager::showPopup || !AdsManager::showPopup(popup))
+        hv::Log::Warning("AdsManager: no menu is open to show the popup");
 }
 
-void unlockNextLevel() {
-    if (LevelSelectionMenuManager* levels = LevelSelectionMenuManager::Instance.get()) levels->UnlockLevel();
-    else hv::Log::Warning("AdsManager: no level list is open to unlock the next level");
+void unlockLevel() {
+    if (!AdsManager::unlockNextLevel || !AdsManager::unlockNextLevel())
+        hv::Log::Warning("AdsManager: no level list is open to unlock the next level");
 }
 
 // The first menu ad chance after installation passes without an ad; true when it is used up now.
@@ -75,6 +98,10 @@ bool takeFirstTimePass() {
 
 void AdsManager::Awake() {
     instance = this;
+    // The ad-network client reports its payouts to whichever manager is the instance then.
+    AdNetworkAds::onVideoRewarded = [] {
+        if (AdsManager* manager = instance.get()) manager->networkRewardedAdCallBack(true);
+    };
     const hv::Settings& s = hv::Settings::current();
     INTERSTITIAL_ID = s.getString("adsManager.interstitialId");
     BANNER_ID = s.getString("adsManager.bannerId");
@@ -108,7 +135,7 @@ void AdsManager::ShowRewardedAdd() {
         if (AdsManager* m = self.get()) m->HandleShowResult(result);
     };
     if (hv::VideoAdService::IsReady(Zone_ID)) hv::VideoAdService::Show(Zone_ID, std::move(options));
-    else openPopup(SubMenuNames::NO_VIDEO_POPUP);
+    else openPopup(Popup::NoVideo);
 }
 
 bool AdsManager::isAdReady() { return hv::VideoAdService::IsReady(Zone_ID); }
@@ -143,8 +170,8 @@ void AdsManager::networkRewardedAdCallBack(bool isSucces) {
 }
 
 void AdsManager::payout() {
-    if (isUnLockLevel) unlockNextLevel();
-    else if (!isRevive) openPopup(SubMenuNames::CONGRATS_POPUP);
+    if (isUnLockLevel) unlockLevel();
+    else if (!isRevive) openPopup(Popup::Congrats);
 }
 
 void AdsManager::ShowPlacementAd() {

@@ -2,8 +2,10 @@
 // The one place through which the game shows ads: the banner and interstitial of the ad network
 // (through AdNetworkAds), rewarded and placement videos of the video-ad service, the pacing tests
 // for the ads after a mission and in the menus, and the payout of a watched rewarded video (the
-// next level unlocked, or the free-gold popup). Survives scene loads.
+// next level unlocked, or the free-gold popup), which the menus carry out through the hooks they
+// set here. Survives scene loads.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -28,6 +30,14 @@ public:
     static bool isUnLockLevel;
     static bool isRevive;        // when set, a finished rewarded video pays nothing here
     static int menuCount;        // every-third gate of the menu ad
+
+    // The popups the ad manager asks the menus for.
+    enum class Popup { NoVideo, Congrats };
+    // Set by the menus when they are created; each answers false when no menu is open to do it.
+    static std::function<bool(Popup)> showPopup;
+    static std::function<bool()> unlockNextLevel;
+    // Puts every static above back to its first value.
+    static void ResetStatics();
 
     std::string androidGameId;   // video service game id; empty = the "videoAds.gameId" setting
     std::string iosGameId;

@@ -19,4 +19,13 @@ std::vector<std::uint8_t> encodePromo(const PromoDataSrialized& promo,
                                       const nrbf::Libraries& libraries = gameLibraries());
 nlohmann::ordered_json promoToJson(const PromoDataSrialized& promo);
 
+// The record's stored file, for its owner (StoredRecordOwner).
+struct PromoCodec {
+    using Record = PromoDataSrialized;
+    static constexpr const char* fileName = "/Promodata.Gd";
+    static constexpr const char* what = "promotion list";
+    static Record decode(std::span<const std::uint8_t> bytes) { return decodePromo(bytes); }
+    static std::vector<std::uint8_t> encode(const Record& promo) { return encodePromo(promo); }
+};
+
 }  // namespace hv

@@ -1,46 +1,18 @@
 #include "monetisation/PromoDataController.h"
 
-#include "monetisation/PromoCodec.h"
-#include "monetisation/PromoData.h"
-#include "engine/services/Application.h"
-#include "engine/core/Engine.h"
 #include "engine/services/Log.h"
-#include "state/StoredFile.h"
+#include "monetisation/PromoData.h"
 
-HV_REGISTER(PromoDataController, hv::Behaviour) {
-    t.field("defaultPlayerDataObject", &PromoDataController::defaultPlayerDataObject)
-        .op("Save", &PromoDataController::Save);
-}
+HV_REGISTER(PromoDataController, hv::Behaviour) { PromoDataController::describeOwner(t); }
 
-hv::Handle<PromoDataController> PromoDataController::Instance;
-
-void PromoDataController::Awake() {
-    Instance = this;
-    Load();
-    hv::Engine::current().world().DontDestroyOnLoad(gameObject());
-}
-
-std::string PromoDataController::filePath() const { return hv::Application::persistentDataPath() + fileName; }
-
-void PromoDataController::Load() {
-    auto result = StoredFile::load(filePath(), "promotion list", [this](const std::vector<std::uint8_t>& bytes) {
-        playerData = hv::decodePromo(bytes);
-    });
-    if (result != StoredFile::LoadResult::Loaded) LoadSaveDeafultData();
-}
-
-void PromoDataController::LoadSaveDeafultData() {
-    playerData = PromoDataSrialized{};
+void PromoDataController::buildDefaults() {
     playerData.PromoListList.emplace();
     PromoData* defaults = defaultPlayerDataObject ? defaultPlayerDataObject->GetComponent<PromoData>() : nullptr;
     if (!defaults) {
         hv::Log::Error("PromoDataController on " + gameObject().path() +
                        ": defaultPlayerDataObject has no PromoData; the promotion list is empty");
-    } else {
-        for (const auto& h : defaults->PromoListList)
-            if (const PromoDataScript* d = h.get()) playerData.PromoListList->push_back({d->Id, d->gameLink, d->isPromoClicked});
+        return;
     }
-    Save();
+    for (const auto& h : defaults->PromoListList)
+        if (const PromoDataScript* d = h.get()) playerData.PromoListList->push_back({d->Id, d->gameLink, d->isPromoClicked});
 }
-
-void PromoDataController::Save() { StoredFile::save(filePath(), "promotion list", hv::encodePromo(playerData)); }

@@ -2,27 +2,13 @@
 // Owns the list of promoted games: loads Promodata.Gd when created (or builds it from the
 // scene's defaults), survives scene loads, and writes it back on Save.
 
-#include <string>
+#include "monetisation/PromoCodec.h"
+#include "state/StoredRecordOwner.h"
 
-#include "monetisation/PromoDataSrialized.h"
-#include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
-
-class PromoDataController : public hv::Behaviour {
+class PromoDataController : public StoredRecordOwner<PromoDataController, hv::PromoCodec> {
     HV_TYPE(PromoDataController)
-public:
-    static hv::Handle<PromoDataController> Instance;
-
-    PromoDataSrialized playerData;
-    hv::Handle<hv::GameObject> defaultPlayerDataObject;
-
-    void Awake() override;
-    void Load();
-    void LoadSaveDeafultData();
-    void Save();
-
-    std::string filePath() const;
-
 private:
-    std::string fileName = "/Promodata.Gd";
+    friend StoredRecordOwner;
+    // The list of the PromoData on defaultPlayerDataObject (empty without one).
+    void buildDefaults();
 };

@@ -1,36 +1,11 @@
 #include "state/PlayerDataController.h"
 
-#include "engine/services/Application.h"
-#include "engine/core/Engine.h"
 #include "engine/services/Log.h"
 #include "state/PlayerData.h"
-#include "state/ProfileCodec.h"
-#include "state/StoredFile.h"
 
-HV_REGISTER(PlayerDataController, hv::Behaviour) {
-    t.field("defaultPlayerDataObject", &PlayerDataController::defaultPlayerDataObject)
-        .op("Save", &PlayerDataController::Save);
-}
+HV_REGISTER(PlayerDataController, hv::Behaviour) { PlayerDataController::describeOwner(t); }
 
-hv::Handle<PlayerDataController> PlayerDataController::Instance;
-
-void PlayerDataController::Awake() {
-    Instance = this;
-    Load();
-    hv::Engine::current().world().DontDestroyOnLoad(gameObject());
-}
-
-std::string PlayerDataController::filePath() const { return hv::Application::persistentDataPath() + fileName; }
-
-void PlayerDataController::Load() {
-    auto result = StoredFile::load(filePath(), "profile", [this](const std::vector<std::uint8_t>& bytes) {
-        playerData = hv::decodeProfile(bytes);
-    });
-    if (result != StoredFile::LoadResult::Loaded) LoadSaveDeafultData();
-}
-
-void PlayerDataController::LoadSaveDeafultData() {
-    playerData = PlayerDataSerializeable{};
+void PlayerDataController::buildDefaults() {
     PlayerData* defaults = defaultPlayerDataObject ? defaultPlayerDataObject->GetComponent<PlayerData>() : nullptr;
     if (!defaults) {
         hv::Log::Error("PlayerDataController on " + gameObject().path() +
@@ -41,20 +16,16 @@ void PlayerDataController::LoadSaveDeafultData() {
     }
     playerData.CarsList.emplace();
     playerData.envioronmentList.emplace();
-    if (defaults) {
-        for (const auto& h : defaults->CarsList) {
-            const DataContainerCar* d = h.get();
-            if (!d) continue;
-            playerData.CarsList->push_back({d->ID, d->UnlockPrice, d->UpgradePrice, d->UpgradeLevel, d->Speed,
-                                            d->Acceleration, d->Control, d->N2O, d->isLocked, d->isFullyUpgraded});
-        }
-        for (const auto& h : defaults->envioronmentList) {
-            const PlayerEnvironmentDefaultData* d = h.get();
-            if (!d) continue;
-            playerData.envioronmentList->push_back({d->ID, d->UnlockPrice, d->isLocked});
-        }
+    if (!defaults) return;
+    for (const auto& h : defaults->CarsList) {
+        const DataContainerCar* d = h.get();
+        if (!d) continue;
+        playerData.CarsList->push_back({d->ID, d->UnlockPrice, d->UpgradePrice, d->UpgradeLevel, d->Speed,
+                                        d->Acceleration, d->Control, d->N2O, d->isLocked, d->isFullyUpgraded});
     }
-    Save();
+    for (const auto& h : defaults->envioronmentList) {
+        const PlayerEnvironmentDefaultData* d = h.get();
+        if (!d) continue;
+        playerData.envioronmentList->push_back({d->ID, d->UnlockPrice, d->isLocked});
+    }
 }
-
-void PlayerDataController::Save() { StoredFile::save(filePath(), "profile", hv::encodeProfile(playerData)); }

@@ -2,27 +2,14 @@
 // Owns the player profile: loads it from GameState.Gd when created (or builds the first profile
 // from the scene's defaults), survives scene loads, and writes it back on Save.
 
-#include <string>
+#include "state/ProfileCodec.h"
+#include "state/StoredRecordOwner.h"
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/GameObject.h"
-#include "state/PlayerDataSerializeable.h"
-
-class PlayerDataController : public hv::Behaviour {
+class PlayerDataController : public StoredRecordOwner<PlayerDataController, hv::ProfileCodec> {
     HV_TYPE(PlayerDataController)
-public:
-    static hv::Handle<PlayerDataController> Instance;
-
-    PlayerDataSerializeable playerData;
-    hv::Handle<hv::GameObject> defaultPlayerDataObject;
-
-    void Awake() override;
-    void Load();
-    void LoadSaveDeafultData();
-    void Save();
-
-    std::string filePath() const;
-
 private:
-    std::string fileName = "/GameState.Gd";
+    friend StoredRecordOwner;
+    // The first profile: the money, vehicles and environments of the PlayerData on
+    // defaultPlayerDataObject; the rest are the record's own defaults.
+    void buildDefaults();
 };

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 
 #include "engine/services/DataFile.h"
-#include "support/TestGame.h"
+#include "support/GameRun.h"
 
 namespace {
 

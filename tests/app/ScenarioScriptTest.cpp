@@ -4,7 +4,7 @@
 
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
-#include "support/TestGame.h"
+#include "support/GameRun.h"
 
 TEST(ScenarioScript, ParsesCommandsConditionsAndStrings) {
     auto s = ScenarioScript::parse(

@@ -3,66 +3,39 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ScenarioPaths.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Text.h"
 #include "garage/VehicleMenuManager.h"
 #include "menus/MainMenuManager.h"
 #include "menus/OutOfCashMenu.h"
 #include "monetisation/AdsManager.h"
-#include "engine/services/DataFile.h"
-#include "engine/core/SceneManager.h"
-#include "engine/ui/Text.h"
-#include "state/PlayerDataController.h"
-#include "state/ProfileCodec.h"
-#include "support/TestGame.h"
+#include "support/GameRun.h"
 
 namespace {
 
-struct MenuGarage {
-    TempDir data;
-    std::unique_ptr<GameSession> session;
-
+struct MenuGarage : GameRun {
     explicit MenuGarage(std::vector<std::string> sets = {}) {
-        MainMenuManager::isGoToGrage = false;
-        OutOfCashMenu::isCarBuy = OutOfCashMenu::isUpgrade = false;
-        MConstants::ResetForNewRun();
-        SessionConfig c;
-        c.dataDir = data.path;
-        c.echoLog = false;
+        RunConfig c;
         c.sets = std::move(sets);
-        session = std::make_unique<GameSession>(c);
         std::string error;
-        EXPECT_TRUE(session->loadScene("UIScene", error)) << error;
+        EXPECT_TRUE(start(c, "UIScene", error)) << error;
         session->frames(1);
         click("bound:MainMenuManager.StartMenuDrive");
         session->frames(1);
     }
-    hv::World& world() { return session->engine().world(); }
     hv::GameObject& at(const std::string& path) {
         std::string why;
-        hv::GameObject* g = resolveScenarioPath(world(), path, why);
+        hv::GameObject* g = lookup(path, &why);
         if (!g) throw std::runtime_error(path + ": " + why);
         return *g;
     }
     void click(const std::string& path) {
         std::string why;
-        EXPECT_TRUE(hv::UiEvents::click(world(), at(path), {1280, 720}, nullptr, &why)) << path << ": " << why;
+        EXPECT_TRUE(clickAnywhere(at(path), &why)) << path << ": " << why;
     }
     bool active(const std::string& path) { return at(path).activeInHierarchy(); }
     std::string text(const std::string& path) { return at(path).GetComponent<hv::Text>()->text; }
-    PlayerDataSerializeable& profile() { return PlayerDataController::Instance->playerData; }
     PlayerCar& car(int n) { return (*profile().CarsList)[static_cast<size_t>(n - 1)]; }
-    PlayerDataSerializeable stored() {
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        EXPECT_TRUE(hv::DataFile::read(data.file("GameState.Gd"), bytes, error)) << error;
-        return hv::decodeProfile(bytes);
-    }
-    const std::vector<hv::AnalyticsEvent>& events() { return session->engine().services().analytics.sent(); }
-    bool sent(const std::string& name, const hv::AnalyticsParams& params) {
-        for (const auto& e : events())
-            if (e.name == name && e.params == params) return true;
-        return false;
-    }
     // The next vehicle, after the step has finished.
     void next() {
         click("bound:VehicleMenuManager.loadNextCar");

@@ -4,49 +4,31 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "garage/VehicleMenuManager.h"
 #include "garage/VehicleMenuManagerOffRoad.h"
-#include "engine/services/DataFile.h"
-#include "state/PlayerDataController.h"
-#include "state/ProfileCodec.h"
-#include "support/TestGame.h"
+#include "support/FixtureAssets.h"
+#include "support/GameRun.h"
 
-struct GarageRun {
+struct GarageRun : GameRun {
     static constexpr const char* kMenu = "Garage/GarageCanvas/VehicleMenu";
-    TempDir data;
-    TempDir assets;
-    std::unique_ptr<GameSession> session;
+    FixtureAssets assets{"garage"};
 
     explicit GarageRun(const std::string& scene = "GarageStand") {
-        namespace fs = std::filesystem;
-        std::string fixture = std::string(HV_TEST_DATA) + "/garage";
-        fs::create_directory_symlink(fixture + "/scenes", assets.file("scenes"));
-        fs::create_directory_symlink(std::string(HV_SOURCE_DIR) + "/assets/templates", assets.file("templates"));
-        fs::create_symlink(fixture + "/settings.json", assets.file("settings.json"));
-        session = makeSession(data.path, assets.path);
+        RunConfig c;
+        c.assets = assets.path();
         std::string error;
-        EXPECT_TRUE(session->loadScene(scene, error)) << error;
+        EXPECT_TRUE(start(c, scene, error)) << error;
         session->frames(1);
     }
 
-    hv::World& world() { return session->engine().world(); }
     hv::GameObject& object(const std::string& path) {
         hv::GameObject* g = world().findPath(path);
         if (!g) throw std::runtime_error("no object " + path);
         return *g;
     }
-    PlayerDataSerializeable& profile() { return PlayerDataController::Instance->playerData; }
     PlayerCar& car(int n) { return (*profile().CarsList)[static_cast<size_t>(n - 1)]; }
-    PlayerDataSerializeable stored() {
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        EXPECT_TRUE(hv::DataFile::read(data.file("GameState.Gd"), bytes, error)) << error;
-        return hv::decodeProfile(bytes);
-    }
-    const std::vector<hv::AnalyticsEvent>& events() { return session->engine().services().analytics.sent(); }
 
     VehicleMenuManager& city() { return *object(std::string(kMenu) + "/CityGarage").GetComponent<VehicleMenuManager>(); }
     VehicleMenuManagerOffRoad& offRoad() {
@@ -69,9 +51,8 @@ struct GarageRun {
     void close() { object(kMenu).SetActive(false); }
     bool click(hv::GameObject& target) {
         std::string why;
-        bool ok = hv::UiEvents::click(world(), target, {1280, 720}, nullptr, &why);
+        bool ok = clickAnywhere(target, &why);
         EXPECT_TRUE(ok) << target.path() << ": " << why;
         return ok;
     }
-    void seconds(double s) { session->frames(static_cast<long>(s * 60 + 0.5)); }
 };

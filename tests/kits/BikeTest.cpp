@@ -15,7 +15,7 @@ using hv::KeyCode;
 namespace {
 
 TEST(BikeController, LeansIntoTurnsAndComesBackUpright) {
-    TrackSession t("Race_Track_02-2");
+    TrackSession t("BikeTrack");
     auto* bike = t.component<BikeController>("Bike");
     t.input().keyDown(KeyCode::UpArrow);
     t.seconds(3);
@@ -37,7 +37,7 @@ TEST(BikeController, LeansIntoTurnsAndComesBackUpright) {
 }
 
 TEST(BikeController, ClearedControlTakesNoInput) {
-    TrackSession t("Race_Track_02-2");
+    TrackSession t("BikeTrack");
     auto* bike = t.component<BikeController>("Bike");
     bike->canControl = false;
     hv::Vec3 start = t.position("Bike");
@@ -47,7 +47,7 @@ TEST(BikeController, ClearedControlTakesNoInput) {
 }
 
 TEST(BikeControlPanel, HeldButtonsFeedTheBike) {
-    TrackSession t("Race_Track_02-2");
+    TrackSession t("BikeTrack");
     t.seconds(0.1);
     auto* bike = t.component<BikeController>("Bike");
     hv::UiRect r;
@@ -66,7 +66,7 @@ TEST(BikeControlPanel, HeldButtonsFeedTheBike) {
 }
 
 TEST(BikeCamera, BindRiderReadsTheTarget) {
-    TrackSession t("Race_Track_02-2");
+    TrackSession t("BikeTrack");
     t.seconds(0.5);
     auto* cam = t.component<hv::BikeCamera>("MainCamera");
     ASSERT_NE(cam, nullptr);

@@ -25,7 +25,7 @@ float speedOf(TrackSession& t, const std::string& path) {
 }
 
 TEST(CarController, BrakingStopsTheCarAndHoldsIt) {
-    TrackSession t("Race_Track_01");
+    TrackSession t("TestTrack");
     t.hold(KeyCode::UpArrow, 3);
     ASSERT_GT(speedOf(t, "PlayerCar"), 8);
     t.input().keyDown(KeyCode::DownArrow);
@@ -46,7 +46,7 @@ TEST(CarController, BrakingStopsTheCarAndHoldsIt) {
 }
 
 TEST(CarController, BrakePedalAtAStandstillReverses) {
-    TrackSession t("Race_Track_01");
+    TrackSession t("TestTrack");
     t.seconds(0.5);
     Vec3 start = t.position("PlayerCar");
     t.hold(KeyCode::DownArrow, 3);
@@ -55,7 +55,7 @@ TEST(CarController, BrakePedalAtAStandstillReverses) {
 }
 
 TEST(CarController, WithControlClearedItIgnoresInputAndBrakesGently) {
-    TrackSession t("Race_Track_01");
+    TrackSession t("TestTrack");
     auto* car = t.component<CarController>("PlayerCar");
     t.seconds(0.5);
     Vec3 start = t.position("PlayerCar");
@@ -81,7 +81,7 @@ TEST(CarController, WithControlClearedItIgnoresInputAndBrakesGently) {
 
 TEST(CarController, SteeringTurnsTheCar) {
     for (KeyCode k : {KeyCode::LeftArrow, KeyCode::RightArrow}) {
-        TrackSession t("Race_Track_01");
+        TrackSession t("TestTrack");
         t.input().keyDown(KeyCode::UpArrow);
         t.seconds(1.5);
         t.hold(k, 1);
@@ -92,7 +92,7 @@ TEST(CarController, SteeringTurnsTheCar) {
 }
 
 TEST(CarController, TriggerContactsReachTheGameHook) {
-    TrackSession t("Race_Track_01");
+    TrackSession t("TestTrack");
     std::vector<std::string> seen;
     CarController::onTriggerContact = [&](CarController& car, hv::Collider& other) {
         seen.push_back(car.gameObject().name() + ">" + other.gameObject().name());
@@ -103,7 +103,7 @@ TEST(CarController, TriggerContactsReachTheGameHook) {
 }
 
 TEST(CarController, ResetPutsTheCarBackOnItsWheelsOnce) {
-    TrackSession t("Race_Track_01");
+    TrackSession t("TestTrack");
     t.seconds(0.5);
     hv::GameObject* car = t.find("PlayerCar");
     car->transform().setRotation(hv::Quat::euler(0, 30, 170));  // on its roof
@@ -135,7 +135,7 @@ TEST(VehicleSettings, BehaviourPresets) {
 }
 
 TEST(VehicleSettings, ThePresetSetsTheTyresGrip) {
-    TrackSession t("Race_Track_01");
+    TrackSession t("TestTrack");
     auto* car = t.component<CarController>("PlayerCar");
     float base = 0;
     std::vector<float> grip;
@@ -150,7 +150,7 @@ TEST(VehicleSettings, ThePresetSetsTheTyresGrip) {
 }
 
 TEST(ChaseCamera, FollowsFromBehindAndCyclesItsViews) {
-    TrackSession t("Race_Track_01");
+    TrackSession t("TestTrack");
     t.hold(KeyCode::UpArrow, 4);
     t.seconds(1);
     hv::GameObject* car = t.find("PlayerCar");
@@ -176,7 +176,7 @@ TEST(ChaseCamera, FollowsFromBehindAndCyclesItsViews) {
 
 // Two runs with the same seed and the same inputs end in the same places, to the millimetre.
 std::vector<Vec3> drive(std::uint64_t seed) {
-    TrackSession t("Race_Track_01", seed);
+    TrackSession t("TestTrack", seed);
     t.input().keyDown(KeyCode::UpArrow);
     t.seconds(3);
     t.hold(KeyCode::RightArrow, 0.4);
@@ -202,9 +202,8 @@ TEST(VehicleTemplates, StandOnTheirWheelsAndDrive) {
         bool player;  // root "PlayerMain", body "PlayerCollider"
         float minDriven;
     } cases[] = {{"Vehicle1", true, 6}, {"Vehicle2", true, 5}, {"Vehicle3", true, 8}, {"Vehicle4", true, 10},
-                 {"Vehicle5", true, 8},  {"Quad", true, 6},     {"Opponent1", false, 0}, {"Opponent2", false, 0},
-                 {"Opponent3", false, 0}};
-    TrackSession t("Race_Track_01");
+                 {"Vehicle5", true, 8},  {"Quad", true, 6},     {"Opponent", false, 0}};
+    TrackSession t("TestTrack");
     t.seconds(0.1);  // the scene's own start has run: its driving controls feed only its own car
     for (const char* hide : {"PlayerCar", "Opponent1", "Opponent2", "Opponent3"}) t.find(hide)->SetActive(false);
     std::vector<hv::GameObject*> placed;

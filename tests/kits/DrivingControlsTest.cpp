@@ -40,7 +40,7 @@ Vec2 centreOf(TrackSession& t, const std::string& path) {
 }
 
 struct Fixture : ::testing::Test {
-    TrackSession t{"Race_Track_01"};
+    TrackSession t{"TestTrack"};
     CarController* car = nullptr;
     DrivingControls* controls = nullptr;
     void SetUp() override {

@@ -23,7 +23,7 @@ OpponentCarController* opponent(TrackSession& t, int i) {
 }
 
 TEST(OpponentCarController, StartsDrivingWhenEnabledAndKeepsItsTimes) {
-    TrackSession t("Race_Track_01");
+    TrackSession t("TestTrack");
     OpponentCarController* car = opponent(t, 1);
     car->setEnabled(false);
     int enabled = 0, started = 0;
@@ -46,7 +46,7 @@ TEST(OpponentCarController, StartsDrivingWhenEnabledAndKeepsItsTimes) {
 }
 
 TEST(OpponentCarController, BrakeZoneCapsItsSpeed) {
-    TrackSession t("Race_Track_01");
+    TrackSession t("TestTrack");
     t.seconds(0.1);
     for (const char* alone : {"Opponent2", "Opponent3"}) t.find(alone)->SetActive(false);
     OpponentCarController* car = opponent(t, 1);
@@ -63,7 +63,7 @@ TEST(OpponentCarController, BrakeZoneCapsItsSpeed) {
 }
 
 TEST(OpponentCarController, PlansSlowerForCurvesAndKeepsToTopSpeed) {
-    TrackSession t("Race_Track_01");
+    TrackSession t("TestTrack");
     t.seconds(0.1);
     for (const char* alone : {"Opponent2", "Opponent3", "PlayerCar"}) t.find(alone)->SetActive(false);
     OpponentCarController* car = opponent(t, 1);
@@ -82,7 +82,7 @@ TEST(OpponentCarController, PlansSlowerForCurvesAndKeepsToTopSpeed) {
 }
 
 TEST(OpponentCarController, GivesWayToThePlayerInItsPath) {
-    TrackSession t("Race_Track_01");
+    TrackSession t("TestTrack");
     t.seconds(0.1);
     for (int i : {2, 3}) t.find("Opponent" + std::to_string(i))->SetActive(false);
     // The player's car stands across the opponent's path, on the start straight ahead of it.
@@ -97,7 +97,7 @@ TEST(OpponentCarController, GivesWayToThePlayerInItsPath) {
 }
 
 TEST(TrafficSystem, CarsDriveTheirLoopsAndStopBehindThePlayer) {
-    TrackSession t("Race_Track_01");
+    TrackSession t("TestTrack");
     t.seconds(0.1);
     for (int i : {1, 2, 3}) t.find("Opponent" + std::to_string(i))->SetActive(false);
     hv::GameObject* anchor = t.world().CreateObject("Traffic", t.find("PlayerCar"));
@@ -136,7 +136,7 @@ TEST(TrafficSystem, CarsDriveTheirLoopsAndStopBehindThePlayer) {
 }
 
 TEST(MiniMap, ShowsTheTargetAndTheOpponents) {
-    TrackSession t("Race_Track_01");
+    TrackSession t("TestTrack");
     t.seconds(1);
     auto* map = t.component<hv::MiniMap>("Canvas/MiniMap");
     ASSERT_NE(map, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
-// A headless game on one of the test tracks, with the kits' shared settings back at their
-// defaults, and small helpers to drive it.
+// A headless game on one of the kits' own test tracks (tests/data/kits/scenes) with the game's
+// vehicle templates, started as a fresh program (the kits' shared settings and hooks at their
+// defaults), and small helpers to drive it.
 
 #include <gtest/gtest.h>
 
@@ -12,35 +13,23 @@
 #include "kits/DrivingControls.h"
 #include "kits/OpponentCarController.h"
 #include "kits/VehicleSettings.h"
-#include "support/TestGame.h"
+#include "support/FixtureAssets.h"
+#include "support/GameRun.h"
 
-struct TrackSession {
-    TempDir dir;
-    std::unique_ptr<GameSession> session;
+struct TrackSession : GameRun {
+    FixtureAssets assets{"kits"};
 
+    // `scene`: "TestTrack" (a player's car, three opponents, the driving controls and the
+    // minimap on a small circuit) or "BikeTrack" (the bike and its controls on open ground).
     explicit TrackSession(const std::string& scene, std::uint64_t seed = 1) {
-        resetKits();
-        session = makeSession(dir.path, "", seed);
+        RunConfig c;
+        c.assets = assets.path();
+        c.seed = seed;
         std::string err;
-        loaded = session->loadScene(scene, err);
+        loaded = start(c, scene, err);
         EXPECT_TRUE(loaded) << err;
     }
-    ~TrackSession() {
-        session.reset();
-        resetKits();
-    }
-    // The kits' shared settings and hooks as a new run has them.
-    static void resetKits() {
-        hv::VehicleSettings::ResetToDefaults();
-        hv::CarController::onTriggerContact = nullptr;
-        hv::DrivingControls::frameRule = nullptr;
-        hv::OpponentCarController::onEnabled = nullptr;
-        hv::OpponentCarController::onStarted = nullptr;
-    }
 
-    hv::Engine& engine() { return session->engine(); }
-    hv::World& world() { return engine().world(); }
-    hv::Input& input() { return engine().input(); }
     hv::GameObject* find(const std::string& path) {
         hv::GameObject* g = world().findPath(path);
         EXPECT_NE(g, nullptr) << path;
@@ -51,7 +40,6 @@ struct TrackSession {
         hv::GameObject* g = find(path);
         return g ? g->GetComponent<T>() : nullptr;
     }
-    void seconds(double s) { session->frames(std::lround(s * 60)); }
     void hold(hv::KeyCode key, double s) {
         input().keyDown(key);
         seconds(s);

@@ -1,7 +1,7 @@
 #pragma once
 // A headless run of the menu scene for the menu tests. The assets are the game's own, copied
 // into a temporary folder next to tiny stand-in gameplay scenes, so a test can see which scene
-// a menu asked for without loading a whole environment.
+// a menu asked for without loading a whole environment. Every start is a fresh program's.
 
 #include <gtest/gtest.h>
 
@@ -9,33 +9,14 @@
 #include <fstream>
 #include <string>
 
-#include "app/ScenarioPaths.h"
+#include "engine/core/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "menus/MainMenuManager.h"
 #include "menus/OutOfCashMenu.h"
 #include "monetisation/AdsManager.h"
-#include "engine/services/DataFile.h"
-#include "engine/services/PhoneBridge.h"
-#include "engine/core/SceneManager.h"
-#include "engine/services/Screenshots.h"
-#include "kits/VehicleSettings.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/UiLayout.h"
 #include "state/MConstants.h"
-#include "state/PlayerDataController.h"
-#include "state/ProfileCodec.h"
-#include "support/TestGame.h"
-
-// Statics that outlive a scene: every run starts from a fresh process's values.
-inline void resetMenuStatics() {
-    MainMenuManager::isGoToGrage = false;
-    MainMenuManager::isRankUp = false;
-    OutOfCashMenu::isCarBuy = false;
-    OutOfCashMenu::isUpgrade = false;
-    AdsManager::isUnLockLevel = false;
-    hv::VehicleSettings::ResetToDefaults();
-    hv::PhoneBridge::install(nullptr);
-    hv::Screenshots::setCapture(nullptr);
-}
+#include "support/GameRun.h"
 
 // The game's assets with stand-in gameplay scenes (each a single object named after its scene).
 struct MenuAssets {
@@ -61,51 +42,32 @@ struct MenuAssets {
     }
 };
 
-struct MenuRun {
+struct MenuRun : GameRun {
     MenuAssets assets;
-    TempDir data;
-    std::unique_ptr<GameSession> session;
-
     std::vector<std::string> sets;  // KEY=VALUE settings of the run
 
     explicit MenuRun(const std::string& scene = "UIScene", std::vector<std::string> settings = {})
         : sets(std::move(settings)) {
-        resetMenuStatics();
         start(scene);
     }
     // A second start of the game on the same data folder (a new run of the program).
     void restart(const std::string& scene = "UIScene") {
         session.reset();
-        resetMenuStatics();
         start(scene);
     }
     void start(const std::string& scene) {
         if (scene != "UIScene") assets.addFixture(scene);
-        MConstants::ResetForNewRun();
-        SessionConfig c;
-        c.dataDir = data.path;
-        c.assetsDir = assets.dir.path;
-        c.seed = 1;
-        c.echoLog = false;
+        RunConfig c;
+        c.assets = assets.dir.path;
         c.sets = sets;
-        session = std::make_unique<GameSession>(c);
+        c.seed = 1;
         std::string error;
-        ASSERT_TRUE(session->loadScene(scene, error)) << error;
+        ASSERT_TRUE(GameRun::start(c, scene, error)) << error;
         session->frames(1);
     }
 
-    hv::Engine& engine() { return session->engine(); }
-    hv::World& world() { return engine().world(); }
     MainMenuManager& menu() { return *MainMenuManager::Instance; }
-    PlayerDataSerializeable& profile() { return PlayerDataController::Instance->playerData; }
-    PlayerDataSerializeable stored() {
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        EXPECT_TRUE(hv::DataFile::read(data.file("GameState.Gd"), bytes, error)) << error;
-        return hv::decodeProfile(bytes);
-    }
     std::string activeScene() { return hv::SceneManager::ActiveSceneName(); }
-    void frames(long n) { session->frames(n); }
     // Runs frames until `done` holds, for at most `limit` frames.
     template <class F>
     bool until(F done, long limit = 600) {
@@ -118,7 +80,7 @@ struct MenuRun {
 
     hv::GameObject* find(const std::string& path) {
         std::string why;
-        hv::GameObject* g = resolveScenarioPath(world(), path, why);
+        hv::GameObject* g = lookup(path, &why);
         EXPECT_NE(g, nullptr) << path << ": " << why;
         return g;
     }
@@ -136,31 +98,19 @@ struct MenuRun {
     bool click(const std::string& path) {
         hv::GameObject* g = find(path);
         if (!g) return false;
-        hv::UiRect r;
-        if (!hv::UiLayout::rectOf(world(), *g, {1280, 720}, r)) {
-            ADD_FAILURE() << path << " is not shown";
-            return false;
-        }
-        hv::Vec2 at = r.center();
         std::string why;
-        bool ok = hv::UiEvents::click(world(), *g, {1280, 720}, &at, &why);
+        bool ok = clickCentre(*g, &why);
         if (!ok) ADD_FAILURE() << "click " << path << ": " << why;
         return ok;
     }
     void press(hv::KeyCode key) {
-        engine().input().keyDown(key);
+        input().keyDown(key);
         frames(1);
-        engine().input().keyUp(key);
+        input().keyUp(key);
         frames(1);
-    }
-    const std::vector<hv::AnalyticsEvent>& events() { return engine().services().analytics.sent(); }
-    bool sent(const std::string& name, const hv::AnalyticsParams& params = {}) {
-        for (const auto& e : events())
-            if (e.name == name && e.params == params) return true;
-        return false;
     }
     const std::vector<std::string>& opened() { return engine().services().application.urlOpener().opened(); }
-    bool logged(const std::string& part) { return engine().log().contains(part); }
+    bool logged(const std::string& part) { return logContains(part); }
 
     // The popup shown now, or -1 when none is.
     int shownPopup() {

@@ -8,12 +8,9 @@
 #include "menus/MenuNames.h"
 #include "monetisation/AdNetworkAds.h"
 #include "monetisation/AdsManager.h"
-#include "engine/services/DataFile.h"
 #include "engine/services/ads/InterstitialAd.h"
 #include "engine/services/ads/VideoAdService.h"
 #include "engine/services/ads/AdTestRun.h"
-#include "state/PlayerDataController.h"
-#include "state/ProfileCodec.h"
 
 namespace adtest {
 
@@ -27,44 +24,23 @@ inline const char* popupName(SubMenuNames s) {
 
 struct MenuRun : AdRun {
     // `beforeStart` runs after the scene is loaded and before its first frame (so before the ad
-    // components first run).
+    // components first run). The statics are those the test left: AdsTest resets them.
     explicit MenuRun(std::vector<std::string> sets = {}, const std::function<void(MenuRun&)>& beforeStart = {})
-        : AdRun(std::move(sets), 1, "AdsMenu") {
+        : AdRun(std::move(sets), 1, "AdsMenu", false) {
         if (beforeStart) beforeStart(*this);
         seconds(1);  // banner, interstitial and both video placements answered
     }
     AdsManager& manager() { return *AdsManager::instance; }
     AdNetworkAds& client() { return *AdNetworkAds::instance; }
-    PlayerDataSerializeable& profile() { return PlayerDataController::Instance->playerData; }
     bool popup(SubMenuNames s) { return active(std::string("Canvas/Menu/Popups/") + popupName(s)); }
-    PlayerDataSerializeable stored() {
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        EXPECT_TRUE(hv::DataFile::read(dir.file("GameState.Gd"), bytes, error)) << error;
-        return hv::decodeProfile(bytes);
-    }
     bool interstitialLoaded() { return client().IsInterstitialAvailable(); }
-    size_t logIndex(const std::string& text) {
-        const auto& e = engine().log().entries();
-        for (size_t i = 0; i < e.size(); ++i)
-            if (e[i].text == text) return i;
-        return e.size();
-    }
 };
 
-// The statics of the ad manager are the run's; each test starts from their initial values.
+// Every test starts from a fresh program's statics, and leaves none behind.
 class AdsTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    static void reset() {
-        AdsManager::count = 2;
-        AdsManager::menuCount = 2;
-        AdsManager::adsCounter = 0;
-        AdsManager::isUnLockLevel = false;
-        AdsManager::isRevive = false;
-        AdsManager::isShowMenuAd = false;
-    }
+    void SetUp() override { resetRun(); }
+    void TearDown() override { resetRun(); }
 };
 
 // What the fixture's readiness switches need before the ad components first run.

@@ -4,7 +4,7 @@
 
 #include "monetisation/AnalyticsScript.h"
 #include "engine/core/SceneManager.h"
-#include "support/TestGame.h"
+#include "support/GameRun.h"
 
 TEST(AnalyticsScript, SendsNameAndParametersInOrderToTheJsonLinesFile) {
     TempDir dir;

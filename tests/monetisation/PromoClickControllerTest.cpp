@@ -7,20 +7,19 @@
 #include "monetisation/PromoDataController.h"
 #include "engine/services/DataFile.h"
 #include "engine/services/Random.h"
-#include "support/TestGame.h"
+#include "support/GameRun.h"
 
 namespace {
 
-struct PromoRun {
-    TempDir dir;
-    std::unique_ptr<GameSession> session;
+struct PromoRun : GameRun {
     explicit PromoRun(const std::string& scene, std::uint64_t seed = 0) {
-        session = makeSession(dir.path, std::string(HV_TEST_DATA) + "/game", seed);
+        RunConfig c;
+        c.assets = std::string(HV_TEST_DATA) + "/game";
+        c.seed = seed;
         std::string error;
-        EXPECT_TRUE(session->loadScene(scene, error)) << error;
+        EXPECT_TRUE(start(c, scene, error)) << error;
         session->frames(1);
     }
-    hv::World& world() { return session->engine().world(); }
     hv::GameObject& icon() { return *world().findPath("Canvas/Menu/PromoHolder/Icon"); }
     hv::GameObject& menu() { return *world().findPath("Canvas/Menu"); }
     PromoClickController& controller() { return *world().FindObjectOfType<PromoClickController>(); }
@@ -28,7 +27,7 @@ struct PromoRun {
     PromoDataSrialized stored() {
         std::vector<std::uint8_t> b;
         std::string e;
-        EXPECT_TRUE(hv::DataFile::read(dir.file("Promodata.Gd"), b, e)) << e;
+        EXPECT_TRUE(hv::DataFile::read(data.file("Promodata.Gd"), b, e)) << e;
         return hv::decodePromo(b);
     }
     void reshow() {

@@ -8,7 +8,7 @@
 #include "state/PlayerData.h"
 #include "state/PlayerDataController.h"
 #include "state/ProfileCodec.h"
-#include "support/TestGame.h"
+#include "support/GameRun.h"
 
 namespace {
 
@@ -19,15 +19,15 @@ std::vector<std::uint8_t> readBytes(const std::string& path) {
     return b;
 }
 
-struct MenuRun {
-    std::unique_ptr<GameSession> session;
-    explicit MenuRun(const TempDir& dir) : session(makeSession(dir.path)) {
+struct MenuRun : GameRun {
+    explicit MenuRun(const TempDir& dir) {
+        RunConfig c;
+        c.dataDir = dir.path;
         std::string error;
-        EXPECT_TRUE(session->loadScene("UIScene", error)) << error;
+        EXPECT_TRUE(start(c, "UIScene", error)) << error;
         session->frames(2);
     }
-    PlayerDataSerializeable& profile() { return PlayerDataController::Instance->playerData; }
-    hv::Log& log() { return session->engine().log(); }
+    hv::Log& log() { return engine().log(); }
 };
 
 }  // namespace

@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "support/TestProbe.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -20,9 +19,7 @@ class EngineFixture : public ::testing::Test {
 public:
     static constexpr double kFrame = 1.0 / 60;
 
-    EngineFixture() {
-        char folder[] = "/tmp/hv-core-XXXXXX";
-        dataDir = mkdtemp(folder);
+    EngineFixture() : folder("hv-core"), dataDir(folder.path) {
         TestProbe::journal().clear();
         engine = std::make_unique<Engine>(EngineOptions{
             .headless = true, .assetsDir = HV_TEST_DATA "/assets", .dataDir = dataDir, .seed = 7});
@@ -30,7 +27,6 @@ public:
     }
     ~EngineFixture() override {
         engine.reset();
-        std::filesystem::remove_all(dataDir);
         TestProbe::journal().clear();
     }
 
@@ -62,6 +58,7 @@ public:
         ASSERT_TRUE(engine->scenes().loadNow(scene, error)) << error;
     }
 
+    TempDir folder;
     std::string dataDir;
     std::unique_ptr<Engine> engine;
 };

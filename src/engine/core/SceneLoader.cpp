@@ -67,7 +67,7 @@ public:
         std::string where = file_ + ": " + path;
         if (depth > kMaxDepth) throw EngineError(where + ": objects nested deeper than " + std::to_string(kMaxDepth));
         static const std::set<std::string> keys = {"name", "tag", "layer", "active", "position", "rotation",
-                                                   "scale", "components", "children", "template"};
+                                                   "scale", "components", "children", "template", "set"};
         for (auto& [k, v] : spec.items())
             if (!keys.count(k)) throw EngineError(where + ": unknown key \"" + k + "\"");
 
@@ -75,6 +75,9 @@ public:
         if (spec.contains("template")) {
             if (!spec["template"].is_string()) throw EngineError(where + ": \"template\" must be a text");
             go = World::cloneTree(templates_.get(spec["template"].get<std::string>(), where));
+            if (spec.contains("set")) applyOverrides(*go, spec["set"], spec["template"].get<std::string>(), where);
+        } else if (spec.contains("set")) {
+            throw EngineError(where + ": \"set\" overrides fields of a placed template, and this object places none");
         } else {
             go = std::make_unique<GameObject>(name);
         }
@@ -121,19 +124,69 @@ public:
         if (!type->create) throw EngineError(where + ": component \"" + typeName + "\" cannot be placed in a scene");
         if (type == &Transform::staticType()) throw EngineError(where + ": every object has its Transform already");
         Component* c = go.AddComponent(*type);
-        for (auto& [key, value] : cs.items()) {
-            if (key == "type") continue;
-            std::string fwhere = where + ": " + typeName + "." + key;
-            if (key == "enabled") {
-                auto* b = dynamic_cast<Behaviour*>(c);
-                if (!b || !value.is_boolean()) throw EngineError(fwhere + ": expected true or false");
-                b->setEnabled(value.get<bool>());
-                continue;
+        for (auto& [key, value] : cs.items())
+            if (key != "type") readField(*c, key, value, where);
+    }
+
+    // "set": [{"object": "Wheels/FL", "component": "WheelCollider", "radius": 0.4}, ...] on a placed
+    // template: each entry names one component of the copy (on its root when "object" is left out)
+    // and gives new values to some of its fields, read like the fields of a component in the file.
+    void applyOverrides(GameObject& placed, const nlohmann::json& list, const std::string& templateName,
+                        const std::string& where) {
+        if (!list.is_array())
+            throw EngineError(where + ": \"set\" must be a list of {\"object\": \"Path\", \"component\": \"Type\", "
+                                      "field: value, ...}");
+        std::set<std::pair<const Component*, std::string>> done;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto& entry = list[i];
+            std::string at = where + ": set[" + std::to_string(i) + "]";
+            if (!entry.is_object())
+                throw EngineError(at + ": an entry must be {\"object\": \"Path\", \"component\": \"Type\", field: value}");
+            GameObject* target = &placed;
+            std::string inner;
+            if (entry.contains("object")) {
+                if (!entry["object"].is_string()) throw EngineError(at + ": \"object\" must be a path of object names");
+                inner = entry["object"].get<std::string>();
+                Transform* t = inner.empty() ? &placed.transform() : placed.transform().Find(inner);
+                if (!t) throw EngineError(at + ": template \"" + templateName + "\" has no object \"" + inner + "\"");
+                target = &t->gameObject();
+                if (!inner.empty()) at += " " + inner;
             }
-            const FieldInfo* f = type->findField(key);
-            if (!f) throw EngineError(where + ": " + typeName + " has no field \"" + key + "\"");
-            f->read(*c, value, *this, fwhere);
+            if (!entry.contains("component") || !entry["component"].is_string())
+                throw EngineError(at + ": say which component with \"component\": \"Type\"");
+            std::string typeName = entry["component"].get<std::string>();
+            const TypeInfo* type = TypeRegistry::instance().find(typeName);
+            if (!type) throw EngineError(at + ": unknown component \"" + typeName + "\"");
+            Component* c = target->GetComponent(*type);
+            if (!c)
+                throw EngineError(at + ": " + (inner.empty() ? "the root" : "\"" + inner + "\"") + " of template \"" +
+                                  templateName + "\" has no " + typeName);
+            bool any = false;
+            for (auto& [key, value] : entry.items()) {
+                if (key == "object" || key == "component") continue;
+                // A field read twice would leave the first read's pending references behind.
+                if (!done.emplace(c, key).second)
+                    throw EngineError(at + ": " + typeName + "." + key + " is set twice");
+                readField(*c, key, value, at);
+                any = true;
+            }
+            if (!any) throw EngineError(at + ": names no field of " + typeName + " to set");
         }
+    }
+
+    // One field value of a component (or its "enabled" flag), read through the field's codec.
+    void readField(Component& c, const std::string& key, const nlohmann::json& value, const std::string& where) {
+        const TypeInfo& type = c.type();
+        std::string fwhere = where + ": " + type.name + "." + key;
+        if (key == "enabled") {
+            auto* b = dynamic_cast<Behaviour*>(&c);
+            if (!b || !value.is_boolean()) throw EngineError(fwhere + ": expected true or false");
+            b->setEnabled(value.get<bool>());
+            return;
+        }
+        const FieldInfo* f = type.findField(key);
+        if (!f) throw EngineError(where + ": " + type.name + " has no field \"" + key + "\"");
+        f->read(c, value, *this, fwhere);
     }
 
     void finish() {

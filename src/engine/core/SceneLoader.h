@@ -4,9 +4,15 @@
 //   {"objects": [
 //     {"name": "Canvas", "layer": 5, "components": [{"type": "Canvas"}],
 //      "children": [{"name": "Play", "components": [{"type": "Button", "onClick": [...]}]}]},
-//     {"template": "Truck", "name": "Truck", "position": [0, 1, 0], "rotation": [0, 90, 0]}
+//     {"template": "Truck", "name": "Truck", "position": [0, 1, 0], "rotation": [0, 90, 0]},
+//     {"template": "Truck", "name": "Red", "set": [
+//       {"component": "TruckController", "topSpeed": 90},
+//       {"object": "Body/Paint", "component": "MeshRenderer", "material": {"color": [1, 0, 0, 1]}}]}
 //   ]}
 //
+// "set" overrides fields of the placed copy: each entry names a component of the copy (by type; on
+// the object at "object", a path inside the template, or on its root), then fields and values read
+// exactly as in a component entry. A scene and a template can both place templates this way.
 // A template file holds one object: {"object": {...}}. Anything wrong is refused with one message
 // naming the file, the object path and the field; nothing half-built is returned.
 

@@ -1,4 +1,5 @@
-// Scenes: loading, survivors, load requests, weak handles, template copies and refused files.
+// Scenes: loading, survivors, load requests, weak handles, template copies and their overrides,
+// and refused files.
 
 #include <gtest/gtest.h>
 
@@ -248,7 +249,110 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"WrongType", {"WrongType.json", "Holder/Inner", "TestProbe.value", "\"seven\""}},
                     RefusedCase{"MissingRef", {"MissingRef.json", "Holder/Inner", "TestProbe.other", "Nowhere"}},
                     RefusedCase{"SelfTemplate", {"SelfTemplate.json", "Holder/Inner", "Loop", "contains itself"}},
-                    RefusedCase{"BadBinding", {"BadBinding.json", "Holder/Inner", "Button.onClick[0]", "Jump"}}));
+                    RefusedCase{"BadBinding", {"BadBinding.json", "Holder/Inner", "Button.onClick[0]", "Jump"}},
+                    RefusedCase{"BadOverride", {"BadOverride.json", "Holder/Inner: set[0] Lid: TestProbe.ratio", "\"high\""}}));
+
+// "set" on a placed template changes the fields of that copy only: on its root and on children,
+// references (into the copy, out to the scene, to a template) and whole lists; a template that
+// places another with overrides keeps them, and a scene can override those again.
+TEST_F(Scenes, TemplateOverridesChangeOnlyTheirCopy) {
+    load("Overrides");
+    GameObject* a = GameObject::Find("A");
+    TestProbe* tuned = probeAt("Tuned");
+    TestProbe* tunedLid = probeAt("Tuned/Lid");
+    ASSERT_TRUE(tuned && tunedLid);
+    EXPECT_EQ(tuned->value, 3);
+    EXPECT_EQ(tuned->label, "TunedRoot");
+    ASSERT_EQ(tuned->items.size(), 3u);
+    EXPECT_EQ(tuned->items[0].get(), a);
+    EXPECT_EQ(tuned->items[1].get(), GameObject::Find("Tuned/Lid"));
+    EXPECT_EQ(tuned->items[2].get(), &engine->scenes().templates().get("Marker", "test"));
+    EXPECT_EQ(tuned->other.get(), GameObject::Find("Tuned/Lid"));  // not overridden: still into the copy
+    EXPECT_FLOAT_EQ(tunedLid->ratio, 0.25f);
+    EXPECT_EQ(tunedLid->other.get(), a);
+    EXPECT_FALSE(tunedLid->enabled());
+    EXPECT_EQ(tunedLid->peer.get(), tuned);
+    expectNear(tunedLid->transform().position(), {0, 1, 11});
+
+    // The other copy and the template itself keep the template's values.
+    TestProbe* plain = probeAt("Plain");
+    EXPECT_EQ(plain->value, 0);
+    ASSERT_EQ(plain->items.size(), 1u);
+    EXPECT_FLOAT_EQ(probeAt("Plain/Lid")->ratio, 0);
+    EXPECT_TRUE(probeAt("Plain/Lid")->enabled());
+    GameObject& crate = engine->scenes().templates().get("Crate", "test");
+    EXPECT_EQ(crate.GetComponent<TestProbe>()->value, 0);
+    EXPECT_EQ(crate.GetComponent<TestProbe>()->items.size(), 1u);
+
+    // Overrides inside a template, then from the scene over them.
+    TestProbe* top = probeAt("Shelf/Stack/Top");
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->value, 5);
+    EXPECT_EQ(top->peer.get(), probeAt("Shelf/Stack/Top/Lid"));
+    EXPECT_EQ(probeAt("Shelf/Stack/Top/Lid")->value, 9);
+    EXPECT_TRUE(probeAt("Shelf/Stack/Top/Lid")->flag);
+    GameObject* stack = world().Instantiate(engine->scenes().templates().get("Stack", "test"), {}, Quat{});
+    auto* copyLid = stack->transform().Find("Top/Lid")->gameObject().GetComponent<TestProbe>();
+    EXPECT_EQ(copyLid->value, 0);  // the scene's override belongs to the scene's copy
+    EXPECT_TRUE(copyLid->flag);
+    EXPECT_EQ(stack->transform().Find("Top")->gameObject().GetComponent<TestProbe>()->peer.get(), copyLid);
+}
+
+struct OverrideCase {
+    const char* placed;  // the object placed under "A"
+    std::vector<std::string> parts;  // all in the one message
+};
+
+// A wrong override is refused naming the file, the placed object's path, the entry and the field.
+TEST_F(Scenes, WrongTemplateOverridesAreRefused) {
+    const OverrideCase cases[] = {
+        {R"({"template": "Crate", "name": "Kid", "set": [{"object": "Lid/Nope", "component": "TestProbe", "value": 1}]})",
+         {"A/Kid: set[0]: ", "template \"Crate\" has no object \"Lid/Nope\""}},
+        {R"({"template": "Crate", "name": "Kid", "set": [{"component": "NoSuchThing", "value": 1}]})",
+         {"A/Kid: set[0]: ", "unknown component \"NoSuchThing\""}},
+        {R"({"template": "Crate", "name": "Kid", "set": [{"object": "Lid", "component": "Button", "interactable": false}]})",
+         {"A/Kid: set[0] Lid: ", "\"Lid\" of template \"Crate\" has no Button"}},
+        {R"({"template": "Crate", "name": "Kid", "set": [{"component": "TestProbe", "nosuch": 1}]})",
+         {"A/Kid: set[0]: ", "TestProbe has no field \"nosuch\""}},
+        {R"({"template": "Crate", "name": "Kid", "set": [{"component": "TestProbe", "value": "seven"}]})",
+         {"A/Kid: set[0]: TestProbe.value: ", "\"seven\""}},
+        {R"({"template": "Crate", "name": "Kid", "set": [{"component": "TestProbe", "enabled": 1}]})",
+         {"A/Kid: set[0]: TestProbe.enabled: ", "true or false"}},
+        {R"({"template": "Crate", "name": "Kid", "set": [{"object": "Lid", "component": "TestProbe", "other": {"ref": "Nowhere"}}]})",
+         {"A/Kid: set[0] Lid: TestProbe.other: ", "\"Nowhere\""}},
+        {R"({"template": "Crate", "name": "Kid", "set": [{"component": "TestProbe", "items": [{"ref": "A"}, 3]}]})",
+         {"A/Kid: set[0]: TestProbe.items[1]: "}},
+        {R"({"template": "Crate", "name": "Kid", "set": [{"value": 1}]})", {"A/Kid: set[0]: ", "say which component"}},
+        {R"({"template": "Crate", "name": "Kid", "set": [{"component": "TestProbe"}]})",
+         {"A/Kid: set[0]: ", "names no field"}},
+        {R"({"template": "Crate", "name": "Kid", "set": [{"object": 3, "component": "TestProbe", "value": 1}]})",
+         {"A/Kid: set[0]: ", "\"object\" must be"}},
+        {R"({"template": "Crate", "name": "Kid", "set": ["TestProbe"]})", {"A/Kid: set[0]: ", "an entry must be"}},
+        {R"({"template": "Crate", "name": "Kid", "set": [{"component": "TestProbe", "value": 1},
+                                                      {"component": "TestProbe", "value": 2}]})",
+         {"A/Kid: set[1]: ", "TestProbe.value is set twice"}},
+        {R"({"template": "Crate", "name": "Kid", "set": {"component": "TestProbe", "value": 1}})",
+         {"A/Kid: ", "\"set\" must be a list"}},
+        {R"({"name": "Kid", "set": [{"component": "TestProbe", "value": 1}]})", {"A/Kid: ", "places none"}},
+        {R"({"template": "BadStack", "name": "Kid"})",
+         {"A/Kid: in template \"BadStack\"", "BadStack.json: BadStack/Top: set[0] Lid: TestProbe.flag: ", "\"yes\""}},
+    };
+    SceneLoader loader(engine->scenes().templates());
+    for (const auto& c : cases) {
+        std::string text =
+            std::string(R"({"objects": [{"name": "A", "components": [{"type": "TestProbe"}], "children": [)") + c.placed +
+            "]}]}";
+        try {
+            loader.loadSceneText(text, "inline.json");
+            ADD_FAILURE() << c.placed << " was accepted";
+        } catch (const EngineError& e) {
+            std::string msg = e.what();
+            EXPECT_EQ(msg.rfind("inline.json: ", 0), 0u) << msg;
+            for (const auto& part : c.parts) EXPECT_NE(msg.find(part), std::string::npos) << msg << "\nlacks: " << part;
+        }
+    }
+    EXPECT_TRUE(journal().empty());
+}
 
 // Each kind of field value refuses a value of another kind, naming where.
 TEST_F(Scenes, FieldValuesOfTheWrongKindAreRefused) {

@@ -6,7 +6,7 @@
 
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
-#include "support/TestGame.h"
+#include "support/GameRun.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "engine/services/DataFile.h"
+#include "support/TempDir.h"
 
 namespace hv {
 namespace {
@@ -19,15 +20,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 class DataFileReplace : public testing::Test {
 public:
-    DataFileReplace() {
-        char folder[] = "/tmp/hv-datafile-XXXXXX";
-        dir = mkdtemp(folder);
-        path = dir + "/GameState.Gd";
-    }
-    ~DataFileReplace() override {
-        fs::permissions(dir, fs::perms::owner_all);
-        fs::remove_all(dir);
-    }
+    DataFileReplace() : folder("hv-datafile"), dir(folder.path), path(dir + "/GameState.Gd") {}
+    // A test may leave the folder read-only: give it back before it is removed.
+    ~DataFileReplace() override { fs::permissions(dir, fs::perms::owner_all); }
     Bytes read(const std::string& p) {
         Bytes out;
         std::string error;
@@ -39,6 +34,7 @@ public:
         for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
         return out;
     }
+    TempDir folder;
     std::string dir, path;
 };
 

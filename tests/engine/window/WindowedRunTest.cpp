@@ -27,6 +27,7 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/window/PixelImage.h"
 #include "engine/window/Screenshot.h"
+#include "support/TempDir.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -148,11 +149,6 @@ void saveIfAsked(const PixelImage& img, const char* name) {
         Screenshot::savePng(img, std::filesystem::path(dir) / name);
 }
 
-std::string tempFolder() {
-    char folder[] = "/tmp/hv-window-XXXXXX";
-    return mkdtemp(folder);
-}
-
 class WindowedRunTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -162,12 +158,13 @@ protected:
 
     void SetUp() override {
         if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
-        dataDir_ = tempFolder();
+        folder_ = std::make_unique<TempDir>("hv-window");
+        dataDir_ = folder_->path;
     }
     void TearDown() override {
         run_.reset();
         session_.reset();
-        if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_);
+        folder_.reset();
     }
 
     // The game on `scene`, a few frames in, in a scripted window (the player's input is not read).
@@ -198,6 +195,7 @@ protected:
     }
 
     static std::string skipReason_;
+    std::unique_ptr<TempDir> folder_;
     std::string dataDir_;
     std::unique_ptr<GameSession> session_;
     std::unique_ptr<WindowedRun> run_;

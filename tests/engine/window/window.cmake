@@ -5,6 +5,7 @@ if(TARGET hv_window)
   file(GLOB HV_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
   add_executable(hv_window_tests ${HV_WINDOW_TEST_SOURCES})
   target_link_libraries(hv_window_tests PRIVATE ${HV_GAME_OBJECTS} GTest::gtest_main)
+  target_include_directories(hv_window_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(hv_window_tests PRIVATE HV_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
                              HV_EXE="$<TARGET_FILE:haulvane>")
   add_dependencies(hv_window_tests haulvane)

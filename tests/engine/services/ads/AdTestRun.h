@@ -11,52 +11,29 @@
 #include "engine/services/ads/AdServices.h"
 #include "engine/services/ads/NetworkAd.h"
 #include "engine/services/ads/RewardBasedVideoAd.h"
-#include "engine/ui/UiEvents.h"
-#include "engine/ui/UiLayout.h"
-#include "support/TestGame.h"
+#include "support/GameRun.h"
 
 namespace adtest {
 
-struct AdRun {
-    TempDir dir;
-    std::unique_ptr<GameSession> session;
-
-    explicit AdRun(std::vector<std::string> sets = {}, std::uint64_t seed = 1, const std::string& scene = "AdsBlank") {
-        MConstants::ResetForNewRun();
-        SessionConfig c;
-        c.dataDir = dir.path;
-        c.assetsDir = std::string(HV_TEST_DATA) + "/ads";
-        c.seed = seed;
-        c.echoLog = false;
+struct AdRun : GameRun {
+    // `resetStatics` false: the test reset the game's statics itself and set some for this run.
+    explicit AdRun(std::vector<std::string> sets = {}, std::uint64_t seed = 1, const std::string& scene = "AdsBlank",
+                   bool resetStatics = true) {
+        RunConfig c;
+        c.assets = std::string(HV_TEST_DATA) + "/ads";
         c.sets = std::move(sets);
-        session = std::make_unique<GameSession>(c);
+        c.seed = seed;
+        c.resetStatics = resetStatics;
         std::string error;
-        if (!session->loadScene(scene, error)) throw std::runtime_error(error);
+        if (!start(c, scene, error)) throw std::runtime_error(error);
     }
-    hv::Engine& engine() { return session->engine(); }
-    hv::World& world() { return engine().world(); }
     hv::AdServices& ads() { return hv::AdServices::of(engine()); }
-    void frames(long n) { session->frames(n); }
-    // Frames of 1/60 s for this many seconds.
-    void seconds(double s) { session->frames(std::lround(s * 60)); }
     hv::GameObject* find(const std::string& path) { return world().findPath(path); }
-    bool active(const std::string& path) {
-        hv::GameObject* g = find(path);
-        return g && g->activeInHierarchy();
-    }
+    bool active(const std::string& path) { return activeAt(path); }
     // Clicks as a pointer would, at the widget's centre.
     bool click(const std::string& path, std::string* why = nullptr) {
         hv::GameObject* g = find(path);
-        if (!g) return false;
-        hv::UiRect r;
-        if (!hv::UiLayout::rectOf(world(), *g, {1280, 720}, r)) return false;
-        hv::Vec2 at = r.center();
-        return hv::UiEvents::click(world(), *g, {1280, 720}, &at, why);
-    }
-    bool logged(const std::string& text) const {
-        for (const auto& e : session->engine().log().entries())
-            if (e.text == text) return true;
-        return false;
+        return g && clickCentre(*g, why);
     }
 };
 
