@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/services/EngineError.h"
-#include "support/TestGame.h"
+#include "support/GameRun.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
-#include "support/TestGame.h"
+#include "support/GameRun.h"
 
 namespace {
 
