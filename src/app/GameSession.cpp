@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,6 +10,34 @@
 #include "state/MConstants.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// "ui.safeArea": {"left": px, "top": px, "right": px, "bottom": px}, each part optional: how far
+// the safe area lies inside each edge of the screen. A phone reports its own; on the desktop the
+// setting stands in for it.
+hv::SafeInsets safeAreaSetting(const hv::Settings& s) {
+    const char* key = "ui.safeArea";
+    hv::SafeInsets insets;
+    if (!s.has(key)) return insets;
+    const nlohmann::json& v = s.all().at(key);
+    auto refuse = [&] {
+        throw hv::EngineError(std::string("setting ") + key +
+                              ": expected {\"left\": px, \"top\": px, \"right\": px, \"bottom\": px} with numbers of 0 or more, got " +
+                              v.dump());
+    };
+    if (!v.is_object()) refuse();
+    const std::pair<const char*, float*> parts[] = {
+        {"left", &insets.left}, {"top", &insets.top}, {"right", &insets.right}, {"bottom", &insets.bottom}};
+    for (const auto& [name, value] : v.items()) {
+        auto part = std::find_if(std::begin(parts), std::end(parts), [&](const auto& p) { return name == p.first; });
+        if (part == std::end(parts) || !value.is_number() || value.get<double>() < 0) refuse();
+        *part->second = value.get<float>();
+    }
+    return insets;
+}
+
+}  // namespace
 
 std::string GameSession::defaultAssetsDir() {
     // An assets folder is one that holds the shipped settings.
@@ -57,6 +86,7 @@ GameSession::GameSession(const SessionConfig& config) : config_(config) {
     if (hv::DataFile::exists(user)) s.loadFile(user);
     for (const auto& kv : config_.sets) s.set(kv);
     MConstants::ApplySettings(s);
+    engine_->input().setSafeInsets(safeAreaSetting(s));
 
     engine_->setEventSystem([this] {
         if (scriptHook_) scriptHook_();

@@ -257,7 +257,7 @@ bool ScenarioRunner::step(const ScriptCommand& c, std::string& failure) {
                 failure = "click " + c.arg + ": " + why;
                 return false;
             }
-            hv::Vec2 screen = e.input().screenSize();
+            hv::UiScreen screen = hv::UiScreen::of(e.input());
             hv::UiRect rect;
             if (!hv::UiLayout::rectOf(e.world(), *g, screen, rect)) {
                 failure = "click " + c.arg + ": it is not shown on an active canvas";

@@ -126,7 +126,8 @@ void WindowedRun::draw() {
     if (w > 0 && h > 0) {  // nothing to draw while minimised
         hv::SceneCollector::collect(engine.world(), *scene_);
         renderer_->render(*scene_, w, h);
-        auto nodes = hv::UiLayout::build(engine.world(), {static_cast<float>(w), static_cast<float>(h)});
+        hv::UiScreen screen({static_cast<float>(w), static_cast<float>(h)}, engine.input().safeInsets());
+        auto nodes = hv::UiLayout::build(engine.world(), screen);
         hv::UiCollector::collect(nodes, scripted_ ? hv::UiPointer{} : input_->pointer(), *list_);
         ui_->newFrame();
         ui_->draw(*list_);
@@ -146,12 +147,13 @@ hv::PixelImage WindowedRun::capture(int multiple) {
     hv::World& world = session_.engine().world();
     hv::SceneCollector::collect(world, *scene_);
     float m = static_cast<float>(multiple);
-    hv::Vec2 size{static_cast<float>(window_->width()) * m, static_cast<float>(window_->height()) * m};
+    hv::UiScreen window({static_cast<float>(window_->width()), static_cast<float>(window_->height())},
+                        session_.engine().input().safeInsets());
     hv::UiPointer pointer = scripted_ ? hv::UiPointer{} : input_->pointer();
     pointer.position = pointer.position * m;
     hv::UiDrawList list;
     if (multiple >= 1 && multiple <= hv::Screenshot::kMaxMultiple)
-        hv::UiCollector::collect(hv::UiLayout::build(world, size), pointer, list);
+        hv::UiCollector::collect(hv::UiLayout::build(world, window.scaled(m)), pointer, list);
     return hv::Screenshot::capture(*renderer_, *scene_, *window_, multiple,
                                    [&](int w, int h) { ui_->renderOffscreen(list, w, h); });
 }

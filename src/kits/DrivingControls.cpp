@@ -35,8 +35,7 @@ HV_REGISTER(DrivingControls, Behaviour) {
 
 void DrivingControls::Awake() {
     Instance = this;
-    if (GameObject* b = brakeButton.get())
-        if (auto* rt = b->GetComponent<RectTransform>()) orgBrakeButtonPos = rt->anchoredPosition;
+    if (placeOf(brakeButton, brakeHome_)) orgBrakeButtonPos = brakeHome_.anchoredPosition;
 }
 
 void DrivingControls::Start() {
@@ -67,9 +66,24 @@ void DrivingControls::setActive(const Handle<GameObject>& button, bool on) {
     if (GameObject* g = button.get(); g && g->activeSelf() != on) g->SetActive(on);
 }
 
-void DrivingControls::moveBrakeTo(Vec2 anchoredPosition) {
+bool DrivingControls::placeOf(const Handle<GameObject>& button, Place& out) {
+    GameObject* g = button.get();
+    auto* rt = g ? g->GetComponent<RectTransform>() : nullptr;
+    if (!rt) return false;
+    out = {rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition};
+    return true;
+}
+
+// The brake takes the whole place, anchors included: the left button sits at the bottom-left
+// corner and the brake's home is at the bottom right, so an offset alone would put it off screen.
+void DrivingControls::moveBrakeTo(const Place& place) {
     if (GameObject* b = brakeButton.get())
-        if (auto* rt = b->GetComponent<RectTransform>()) rt->anchoredPosition = anchoredPosition;
+        if (auto* rt = b->GetComponent<RectTransform>()) {
+            rt->anchorMin = place.anchorMin;
+            rt->anchorMax = place.anchorMax;
+            rt->pivot = place.pivot;
+            rt->anchoredPosition = place.anchoredPosition;
+        }
 }
 
 void DrivingControls::ArrangeForSteering() {
@@ -79,20 +93,19 @@ void DrivingControls::ArrangeForSteering() {
         VehicleSettings::useAccelerometerForSteering = false;
         if (wheel && !wheel->activeSelf()) {
             wheel->SetActive(true);
-            moveBrakeTo(orgBrakeButtonPos);
+            moveBrakeTo(home());
         }
         setActive(leftButton, false);
         setActive(rightButton, false);
     } else if (VehicleSettings::useAccelerometerForSteering) {
-        if (left)
-            if (auto* rt = left->GetComponent<RectTransform>()) moveBrakeTo(rt->anchoredPosition);
+        if (Place there; placeOf(leftButton, there)) moveBrakeTo(there);
         setActive(steeringWheel, false);
         setActive(leftButton, false);
         setActive(rightButton, false);
     } else {
         setActive(steeringWheel, false);
         if (left && !left->activeSelf()) {
-            moveBrakeTo(orgBrakeButtonPos);
+            moveBrakeTo(home());
             left->SetActive(true);
         }
         setActive(rightButton, true);

@@ -58,7 +58,19 @@ public:
 private:
     static bool held(const Handle<GameObject>& button);
     static void setActive(const Handle<GameObject>& button, bool on);
-    void moveBrakeTo(Vec2 anchoredPosition);
+    // Where a button sits in its parent: its anchors, pivot and offset.
+    struct Place {
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition;
+    };
+    static bool placeOf(const Handle<GameObject>& button, Place& out);
+    void moveBrakeTo(const Place& place);
+    // The brake's home: the anchors it was created with, at orgBrakeButtonPos.
+    Place home() const {
+        Place p = brakeHome_;
+        p.anchoredPosition = orgBrakeButtonPos;
+        return p;
+    }
+    Place brakeHome_{{1, 1}, {1, 1}, {0.5f, 0.5f}, {}};
     float gas_ = 0, brake_ = 0, steer_ = 0, handbrake_ = 0;
     bool nitro_ = false;
 };

@@ -1,9 +1,6 @@
 #include "kits/TouchArea.h"
 
-#include <vector>
-
 #include "engine/core/Engine.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/UiLayout.h"
 
 namespace hv {
@@ -13,32 +10,8 @@ bool fingerDown(const Touch& t) { return t.phase != TouchPhase::Ended && t.phase
 }  // namespace
 
 bool TouchArea::rect(const GameObject& go, UiRect& out) {
-    if (!go.activeInHierarchy()) return false;
-    // The chain up to the outermost canvas, placed from the screen down as the layout does.
-    std::vector<const GameObject*> chain;
-    const GameObject* canvas = nullptr;
-    for (const GameObject* g = &go; g; g = g->parent()) {
-        chain.push_back(g);
-        if (auto* c = g->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) canvas = g;
-    }
-    if (!canvas) return false;
-    Vec2 screen = Engine::current().input().screenSize();
-    float scale = UiLayout::canvasScale(screen);
-    UiRect r{0, 0, screen.x, screen.y};
-    bool below = false;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (*it == canvas) {
-            below = true;
-            continue;
-        }
-        if (!below) continue;
-        if (auto* rt = (*it)->GetComponent<RectTransform>()) {
-            UiRect placed = rt->place({r.x / scale, r.y / scale, r.w / scale, r.h / scale});
-            r = {placed.x * scale, placed.y * scale, placed.w * scale, placed.h * scale};
-        }
-    }
-    out = r;
-    return true;
+    Engine& e = Engine::current();
+    return UiLayout::rectOf(e.world(), go, UiScreen::of(e.input()), out);
 }
 
 bool TouchArea::held(const GameObject& go, Vec2* at, int* finger) {

@@ -130,6 +130,8 @@ TEST_F(DrivingControlsTest, ButtonsArrangeThemselvesForTheSteeringSwitches) {
     Vec2 leftPlace = t.find("Canvas/Controls/Left")->GetComponent<hv::RectTransform>()->anchoredPosition;
     ASSERT_EQ(brakeAt(), home);
     ASSERT_NE(home, leftPlace);
+    // On screen too: the brake takes the left button's place, anchors included.
+    const Vec2 homeOnScreen = centreOf(t, "Canvas/Controls/Brake"), leftOnScreen = centreOf(t, "Canvas/Controls/Left");
 
     struct Case {
         bool tilt, wheel;
@@ -150,6 +152,7 @@ TEST_F(DrivingControlsTest, ButtonsArrangeThemselvesForTheSteeringSwitches) {
         EXPECT_EQ(active("Left"), c.leftShown) << c.tilt << c.wheel;
         EXPECT_EQ(active("Right"), c.rightShown) << c.tilt << c.wheel;
         EXPECT_EQ(brakeAt(), c.brakeAtLeft ? leftPlace : home) << c.tilt << c.wheel;
+        EXPECT_EQ(centreOf(t, "Canvas/Controls/Brake"), c.brakeAtLeft ? leftOnScreen : homeOnScreen) << c.tilt << c.wheel;
         EXPECT_EQ(hv::VehicleSettings::useAccelerometerForSteering, c.tiltAfter) << c.tilt << c.wheel;
     }
 }

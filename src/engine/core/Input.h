@@ -25,6 +25,13 @@ std::string keyName(KeyCode k);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// How far the part of the screen that is safe to draw controls in (clear of a notch, rounded
+// corners or system bars) lies inside each edge, in screen pixels.
+struct SafeInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    constexpr bool operator==(const SafeInsets&) const = default;
+};
+
 struct Touch {
     int fingerId = 0;
     Vec2 position;       // screen pixels, origin top left
@@ -44,6 +51,7 @@ public:
     void setAxis(const std::string& name, float v) { pendingAxes_[name] = v; }
     void setAcceleration(Vec3 a) { acceleration_ = a; }
     void setScreenSize(Vec2 size) { screen_ = size; }
+    void setSafeInsets(SafeInsets insets) { safeInsets_ = insets; }
 
     // Moves what was fed since the last frame into this frame.
     void beginFrame();
@@ -59,6 +67,7 @@ public:
     float axis(const std::string& name) const;
     Vec3 acceleration() const { return acceleration_; }
     Vec2 screenSize() const { return screen_; }
+    SafeInsets safeInsets() const { return safeInsets_; }
 
     // What game code calls.
     static bool GetKeyDown(KeyCode k);
@@ -92,6 +101,7 @@ private:
     std::map<std::string, float> axes_;
     Vec3 acceleration_{0, -1, 0};
     Vec2 screen_{1280, 720};
+    SafeInsets safeInsets_;
 };
 
 }  // namespace hv

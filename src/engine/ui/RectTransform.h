@@ -16,9 +16,14 @@ struct UiRect {
 class RectTransform : public Component {
     HV_TYPE(RectTransform)
 public:
+    // Corners of the anchor box, as fractions (0 to 1) of the parent's rectangle: equal anchors
+    // pin the object to one point of its parent (a corner, an edge's middle, the centre); apart,
+    // the object stretches with its parent.
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
+    // The point of this rectangle (fractions of its size) that sits at the anchors plus the offset.
     Vec2 pivot{0.5f, 0.5f};
+    // Reference units: the size added to the anchor box's, and the pivot's offset from the anchors.
     Vec2 sizeDelta{100, 100};
     Vec2 anchoredPosition{0, 0};
 

@@ -8,7 +8,7 @@
 
 namespace hv {
 
-bool UiEvents::click(World& world, GameObject& target, Vec2 screen, const Vec2* atPoint, std::string* why) {
+bool UiEvents::click(World& world, GameObject& target, const UiScreen& screen, const Vec2* atPoint, std::string* why) {
     auto fail = [&](const std::string& w) {
         if (why) *why = w;
         return false;
@@ -44,13 +44,14 @@ void UiEvents::process(World& world, const Input& input) {
         if (t.phase == TouchPhase::Ended) up = true;
     }
     if (!down && !up) return;
-    auto nodes = UiLayout::build(world, input.screenSize());
+    UiScreen screen = UiScreen::of(input);
+    auto nodes = UiLayout::build(world, screen);
     GameObject* hit = UiLayout::interactableAt(nodes, at);
     if (down) pressed_ = hit;
     if (up) {
         GameObject* was = pressed_.get();
         pressed_.reset();
-        if (was && was == hit) click(world, *was, input.screenSize(), &at, nullptr);
+        if (was && was == hit) click(world, *was, screen, &at, nullptr);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiLayout.h"
 
 namespace hv {
 
@@ -17,7 +18,7 @@ class UiEvents {
 public:
     // Clicks the button or toggle on `target`. With atPoint, the widget must also be the topmost
     // at that screen point. Returns false with the reason when the click is not accepted.
-    static bool click(World& world, GameObject& target, Vec2 screen, const Vec2* atPoint, std::string* why);
+    static bool click(World& world, GameObject& target, const UiScreen& screen, const Vec2* atPoint, std::string* why);
     // A pointer or touch press released over the same widget is a click.
     void process(World& world, const Input& input);
 

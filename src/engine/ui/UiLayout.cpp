@@ -1,7 +1,6 @@
 #include "engine/ui/UiLayout.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -11,42 +10,66 @@
 
 namespace hv {
 
-float UiLayout::canvasScale(Vec2 screen) { return std::sqrt((screen.x / 1280.0f) * (screen.y / 720.0f)); }
+UiRect UiScreen::safeRect() const {
+    float x = std::clamp(safe.left, 0.0f, size.x), y = std::clamp(safe.top, 0.0f, size.y);
+    float w = std::max(0.0f, size.x - x - std::max(0.0f, safe.right));
+    float h = std::max(0.0f, size.y - y - std::max(0.0f, safe.bottom));
+    return {x, y, w, h};
+}
+
+UiScreen UiScreen::scaled(float m) const {
+    return {size * m, {safe.left * m, safe.top * m, safe.right * m, safe.bottom * m}};
+}
 
 namespace {
+
+// One object's rectangle in pixels inside its parent's, through the reference units it is
+// written in.
+UiRect place(const GameObject& g, const UiRect& parent, float scale) {
+    const auto* rt = g.GetComponent<RectTransform>();
+    if (!rt) return parent;
+    UiRect ref{parent.x / scale, parent.y / scale, parent.w / scale, parent.h / scale};
+    UiRect placed = rt->place(ref);
+    return {placed.x * scale, placed.y * scale, placed.w * scale, placed.h * scale};
+}
+
 void walk(GameObject& g, const UiRect& parent, float scale, std::vector<UiNode>& out) {
     if (!g.activeInHierarchy()) return;
-    UiRect r = parent;
-    if (auto* rt = g.GetComponent<RectTransform>()) {
-        UiRect ref{parent.x / scale, parent.y / scale, parent.w / scale, parent.h / scale};
-        UiRect placed = rt->place(ref);
-        r = {placed.x * scale, placed.y * scale, placed.w * scale, placed.h * scale};
-    }
+    UiRect r = place(g, parent, scale);
     out.push_back({&g, r, scale});
     for (const auto& c : g.children()) walk(*c, r, scale, out);
 }
+
+// The canvas a UI object is laid out by: its outermost ancestor (or itself) with a canvas. A
+// canvas inside another canvas is laid out as part of the outer one.
+const Canvas* rootCanvas(const GameObject& g) {
+    const Canvas* root = nullptr;
+    for (const GameObject* p = &g; p; p = p->parent())
+        if (auto* c = p->GetComponent<Canvas>()) root = c;
+    return root;
+}
+
 }  // namespace
 
-std::vector<UiNode> UiLayout::build(const World& world, Vec2 screen) {
+UiRect UiLayout::canvasArea(const Canvas& canvas, const UiScreen& screen) {
+    return canvas.useSafeArea ? screen.safeRect() : screen.full();
+}
+
+std::vector<UiNode> UiLayout::build(const World& world, const UiScreen& screen) {
     std::vector<std::pair<int, GameObject*>> canvases;
     world.forEachObject([&](GameObject& g) {
         auto* c = g.GetComponent<Canvas>();
-        if (c && c->isActiveAndEnabled()) {
-            // A canvas inside another canvas is laid out as part of the outer one.
-            bool nested = false;
-            for (GameObject* p = g.parent(); p; p = p->parent())
-                if (p->GetComponent<Canvas>()) nested = true;
-            if (!nested) canvases.emplace_back(c->sortingOrder, &g);
-        }
+        if (c && c->isActiveAndEnabled() && rootCanvas(g) == c) canvases.emplace_back(c->sortingOrder, &g);
         return true;
     });
     std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<UiNode> out;
-    float scale = canvasScale(screen);
-    UiRect full{0, 0, screen.x, screen.y};
     for (auto& [order, g] : canvases) {
-        out.push_back({g, full, scale});
-        for (const auto& c : g->children()) walk(*c, full, scale, out);
+        const Canvas& canvas = *g->GetComponent<Canvas>();
+        UiRect area = canvasArea(canvas, screen);
+        float scale = canvas.scaleFor({area.w, area.h});
+        out.push_back({g, screen.full(), scale});
+        for (const auto& c : g->children()) walk(*c, area, scale, out);
     }
     return out;
 }
@@ -70,13 +93,21 @@ GameObject* UiLayout::interactableAt(const std::vector<UiNode>& nodes, Vec2 poin
     return nullptr;
 }
 
-bool UiLayout::rectOf(const World& world, const GameObject& go, Vec2 screen, UiRect& out) {
-    for (const auto& n : build(world, screen))
-        if (n.object == &go) {
-            out = n.rect;
-            return true;
-        }
-    return false;
+bool UiLayout::rectOf(const World&, const GameObject& go, const UiScreen& screen, UiRect& out) {
+    // The same placement as build, along the one chain from the canvas down.
+    const Canvas* canvas = rootCanvas(go);
+    if (!canvas || !canvas->isActiveAndEnabled() || !go.activeInHierarchy()) return false;
+    std::vector<const GameObject*> chain;
+    for (const GameObject* g = &go; g != &canvas->gameObject(); g = g->parent()) chain.push_back(g);
+    if (chain.empty()) {
+        out = screen.full();
+        return true;
+    }
+    UiRect r = canvasArea(*canvas, screen);
+    float scale = canvas->scaleFor({r.w, r.h});
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) r = place(**it, r, scale);
+    out = r;
+    return true;
 }
 
 }  // namespace hv

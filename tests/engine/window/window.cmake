@@ -19,7 +19,8 @@ if(TARGET hv_window)
   else()
     add_test(NAME hv_window_tests COMMAND hv_window_tests)
   endif()
-  set_tests_properties(hv_window_tests PROPERTIES TIMEOUT 300)
+  # The screen-shape walks draw a few hundred frames at phone sizes in software GL.
+  set_tests_properties(hv_window_tests PROPERTIES TIMEOUT 900)
   if(HV_SANITIZE)
     # The X, D-Bus and Mesa libraries keep memory until exit; leak checks stay on for our own tests.
     set_tests_properties(hv_window_tests PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

@@ -60,7 +60,11 @@ AdCanvas* AdCanvas::create(World& world) {
     const Color white{1, 1, 1, 1};
     GameObject* root = world.CreateObject("AdCanvas");
     world.DontDestroyOnLoad(*root);
-    root->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = kSortingOrder;
+    // Scaled as the game's menus are, so the banner keeps clear of their top-left corner on
+    // every screen shape.
+    canvas->screenMatchMode = ScreenMatchMode::Expand;
     auto* self = root->AddComponent<AdCanvas>();
 
     GameObject* strip = uiObject(world, "Banner", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {320, 50}, {0, 0});
