@@ -134,6 +134,9 @@ public:
             if (!f) throw EngineError(where + ": " + typeName + " has no field \"" + key + "\"");
             f->read(*c, value, *this, fwhere);
         }
+        // Field values that only make sense together are checked once references are resolved.
+        for (const TypeInfo* t = type; t; t = t->base)
+            if (t->check) defer([t, c, w = where + ": " + typeName] { t->check(*c, w); });
     }
 
     void finish() {
