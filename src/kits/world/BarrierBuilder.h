@@ -39,7 +39,7 @@ public:
     float postWidth = 0.12f;
     Color postColor{0.35f, 0.35f, 0.37f, 1};
     int rails = 2;             // fence rails between posts
-    float friction = 0.5f;
+    float friction = 0.6f;
 
     // The barrier's line in the object's space, `start` to `end` (made from the fields).
     PathCurve path() const;

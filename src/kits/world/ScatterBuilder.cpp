@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "engine/core/World.h"
 #include "engine/render/MeshFactory.h"
+#include "engine/render/MeshFilter.h"
 #include "kits/world/TerrainBuilder.h"
 #include "kits/world/WorldRandom.h"
 
@@ -25,6 +27,7 @@ HV_REGISTER(ScatterBuilder, WorldBuilder) {
         .field("bandFar", &ScatterBuilder::bandFar)
         .field("side", &ScatterBuilder::side)
         .field("keepOut", &ScatterBuilder::keepOut)
+        .field("keepOutOf", &ScatterBuilder::keepOutOf)
         .field("keepOutMargin", &ScatterBuilder::keepOutMargin)
         .field("ground", &ScatterBuilder::ground)
         .field("sizeRange", &ScatterBuilder::sizeRange)
@@ -111,6 +114,8 @@ void ScatterBuilder::check(const FieldCheck& c) const {
     c.notNegative("keepOutMargin", keepOutMargin);
     for (std::size_t i = 0; i < keepOut.size(); ++i)
         c.require(static_cast<bool>(keepOut[i]), "keepOut[" + std::to_string(i) + "]", "must name a road");
+    for (std::size_t i = 0; i < keepOutOf.size(); ++i)
+        c.require(static_cast<bool>(keepOutOf[i]), "keepOutOf[" + std::to_string(i) + "]", "must name an object");
     c.range("sizeRange", sizeRange.x, sizeRange.y, true);
     c.atLeast("colors", colors.size(), 1, "colour");
     c.require(segments >= 3, "segments", "must be 3 or more, got " + std::to_string(segments));
@@ -118,7 +123,33 @@ void ScatterBuilder::check(const FieldCheck& c) const {
 
 PathCurve ScatterBuilder::alongCurve() const { return along ? curveIn(*this, *along) : PathCurve{}; }
 
-bool ScatterBuilder::keptOut(Vec3 p) const {
+std::vector<Bounds> ScatterBuilder::keepOutAreas() const {
+    std::vector<Bounds> out;
+    std::function<void(const GameObject&)> add = [&](const GameObject& g) {
+        if (auto* f = g.GetComponent<MeshFilter>()) {
+            // The mesh's box, taken through the world into this object's space.
+            Bounds b = f->mesh()->bounds.transformed(g.transform().localToWorldMatrix());
+            Bounds mine{transform().InverseTransformPoint(b.min), transform().InverseTransformPoint(b.min)};
+            for (int i = 0; i < 8; ++i) {
+                Vec3 c{i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z};
+                Vec3 q = transform().InverseTransformPoint(c);
+                mine.min = {std::min(mine.min.x, q.x), std::min(mine.min.y, q.y), std::min(mine.min.z, q.z)};
+                mine.max = {std::max(mine.max.x, q.x), std::max(mine.max.y, q.y), std::max(mine.max.z, q.z)};
+            }
+            out.push_back(mine);
+        }
+        for (const auto& c : g.children()) add(*c);
+    };
+    for (const auto& h : keepOutOf)
+        if (const GameObject* g = h.get()) add(*g);
+    return out;
+}
+
+bool ScatterBuilder::keptOut(Vec3 p, const std::vector<Bounds>& areas) const {
+    for (const Bounds& b : areas)
+        if (p.x > b.min.x - keepOutMargin && p.x < b.max.x + keepOutMargin && p.z > b.min.z - keepOutMargin &&
+            p.z < b.max.z + keepOutMargin)
+            return true;
     for (const auto& h : keepOut) {
         const RoadBuilder* r = h.get();
         if (!r) continue;
@@ -143,9 +174,10 @@ std::vector<ScatterBuilder::Item> ScatterBuilder::layout() const {
     SpacingGrid grid(spacing);
     PathCurve line = alongCurve();
     float roadClear = along ? along->halfWidth() + keepOutMargin : 0;
+    std::vector<Bounds> areas = keepOutAreas();
     std::vector<Item> items;
     auto accept = [&](Vec3 p, float yaw) {
-        if (keptOut(p) || !grid.free(p)) return false;
+        if (keptOut(p, areas) || !grid.free(p)) return false;
         PathCurve::Nearest n;
         // A band is measured from the nearest part of its road, wherever the road bends.
         if (!line.empty() && line.nearest(p, std::max(roadClear, bandNear - 0.01f), n)) return false;

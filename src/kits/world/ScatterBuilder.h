@@ -2,7 +2,8 @@
 // A seeded scatter of trees, rocks, lamps, boxes or copies of a template: `count` items at least
 // `spacing` apart, in a rectangle (`areaCenter`, `areaSize`) or in a band either side of a road
 // (`along`, from `bandNear` to `bandFar` metres off its centre line), kept `keepOutMargin` clear
-// of the roads in `keepOut` (and of the road it runs along). With `pattern` "along" the items
+// of the roads in `keepOut` (and of the road it runs along) and of what the objects in
+// `keepOutOf` show (a grandstand, a building). With `pattern` "along" the items
 // stand in rows every `spacing` metres at `bandNear` off the road instead (lamps along a street).
 // Shapes are merged per chunk; templates are placed as objects of their own.
 
@@ -35,7 +36,8 @@ public:
     int side = 0;                     // 0: both sides, 1: right only, -1: left only
 
     std::vector<Handle<RoadBuilder>> keepOut;
-    float keepOutMargin = 2;          // beyond the roads' edges
+    std::vector<Handle<GameObject>> keepOutOf;  // objects placed before this one (built ones built)
+    float keepOutMargin = 2;          // beyond the roads' edges and the objects' meshes
     Handle<TerrainBuilder> ground;    // items stand on this terrain (else at the area's height)
 
     Vec2 sizeRange{2, 3.5f};          // height of a tree, pine or lamp; size of a rock or box
@@ -61,7 +63,9 @@ private:
         MeshData cylinder, sphere;  // unit sized
     };
     void addShape(WorldChunks& chunks, const Item& item, const Prototypes& proto) const;
-    bool keptOut(Vec3 p) const;
+    bool keptOut(Vec3 p, const std::vector<Bounds>& areas) const;
+    // Level boxes round the meshes of the objects in keepOutOf, in the object's space.
+    std::vector<Bounds> keepOutAreas() const;
     float groundHeight(Vec3 p) const;
     PathCurve alongCurve() const;
 };

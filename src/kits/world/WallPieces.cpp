@@ -13,6 +13,8 @@ namespace {
 constexpr float kColliderTolerance = 0.1f;
 // ... and a block that is seen.
 constexpr float kLookTolerance = 0.03f;
+// Longer boxes are split: ray casts against very long thin boxes miss now and then.
+constexpr float kLongestCollider = 20;
 
 // How much a block must reach past a joint that turns by the angle between the two directions.
 float jointReach(Vec3 a, Vec3 b, float thickness) {
@@ -69,9 +71,18 @@ Mat4 WallPieces::block(const Piece& p, float thickness, float height, float lift
 void WallPieces::addColliders(WorldChunks& chunks, const PathCurve& line, float thickness, float height, float friction) {
     for (const Piece& p : along(line, kColliderTolerance, 0, 1, thickness)) {
         Vec3 d = p.to - p.from;
-        Vec3 f = d.normalized();
-        Vec3 centre = (p.from + p.to) * 0.5f + f * ((p.after - p.before) * 0.5f) + Vec3{0, height * 0.5f, 0};
-        chunks.addBox(centre, Quat::lookRotation(f), {thickness, height, d.length() + p.before + p.after}, friction);
+        float length = d.length();
+        Vec3 f = d / length;
+        Quat q = Quat::lookRotation(f);
+        int parts = std::max(1, static_cast<int>(std::ceil(length / kLongestCollider)));
+        float part = length / static_cast<float>(parts);
+        for (int i = 0; i < parts; ++i) {
+            // The first and last parts reach past the piece's joints.
+            float before = i == 0 ? p.before : 0, after = i == parts - 1 ? p.after : 0;
+            Vec3 from = p.from + f * (part * static_cast<float>(i));
+            Vec3 centre = from + f * (part * 0.5f + (after - before) * 0.5f) + Vec3{0, height * 0.5f, 0};
+            chunks.addBox(centre, q, {thickness, height, part + before + after}, friction);
+        }
     }
 }
 

@@ -47,7 +47,8 @@ void WaterBuilder::build(WorldChunks& chunks, GameObject&) {
 void WaterBuilder::buildRectangle(WorldChunks& chunks) const {
     auto look = WorldChunks::Look::colour(color, false);
     look.tag = kTag;
-    // One quad per chunk-sized cell, so that each chunk is culled on its own.
+    // One quad, one trigger volume and one piece of bed per chunk-sized cell, so that each
+    // chunk is culled on its own and no box gets unwieldy.
     float cell = chunks.chunkSize();
     int nx = std::max(1, static_cast<int>(std::ceil(size.x / cell))), nz = std::max(1, static_cast<int>(std::ceil(size.y / cell)));
     float x0 = -size.x * 0.5f, z0 = -size.y * 0.5f, dx = size.x / static_cast<float>(nx), dz = size.y / static_cast<float>(nz);
@@ -55,10 +56,11 @@ void WaterBuilder::buildRectangle(WorldChunks& chunks) const {
         for (int j = 0; j < nz; ++j) {
             Vec3 a{x0 + static_cast<float>(i) * dx, 0, z0 + static_cast<float>(j) * dz};
             Vec3 b = a + Vec3{0, 0, dz}, c = a + Vec3{dx, 0, dz}, d = a + Vec3{dx, 0, 0};
-            WorldMesh::quad(chunks.mesh((a + c) * 0.5f, look), a, b, c, d, Vec3::up());
+            Vec3 mid = (a + c) * 0.5f;
+            WorldMesh::quad(chunks.mesh(mid, look), a, b, c, d, Vec3::up());
+            chunks.addBox(mid - Vec3{0, depth * 0.5f, 0}, Quat::identity(), {dx, depth, dz}, 0.6f, true, kTag);
+            if (solidBed) chunks.addBox(mid - Vec3{0, depth + kBedThickness * 0.5f, 0}, Quat::identity(), {dx, kBedThickness, dz});
         }
-    chunks.addBox({0, -depth * 0.5f, 0}, Quat::identity(), {size.x, depth, size.y}, 0.6f, true, kTag);
-    if (solidBed) chunks.addBox({0, -depth - kBedThickness * 0.5f, 0}, Quat::identity(), {size.x, kBedThickness, size.y});
 }
 
 void WaterBuilder::buildRiver(WorldChunks& chunks) const {
@@ -73,7 +75,7 @@ void WaterBuilder::buildRiver(WorldChunks& chunks) const {
         WorldMesh::quad(chunks.mesh((ca + cb) * 0.5f, look), ca - ra, cb - rb, cb + rb, ca + ra, Vec3::up());
     }
     // The volume and the bed: boxes along the river, merged where it runs straight.
-    for (const WallPieces::Piece& p : WallPieces::along(line, 0.25f, 0, 1, width)) {
+    for (const WallPieces::Piece& p : WallPieces::along(line, 0.25f, chunks.chunkSize() * 0.5f, 1, width)) {
         Vec3 d = p.to - p.from;
         Vec3 f = d.normalized();
         Quat q = Quat::lookRotation(f);
