@@ -173,14 +173,17 @@ std::vector<ScatterBuilder::Item> ScatterBuilder::layout() const {
     WorldRandom rng(static_cast<std::uint64_t>(seed));
     SpacingGrid grid(spacing);
     PathCurve line = alongCurve();
-    float roadClear = along ? along->halfWidth() + keepOutMargin : 0;
+    // Rows along a road stand where they are told; a random band keeps clear of the road as well.
+    float roadClear = pattern == "along" ? bandNear - 0.01f
+                                         : std::max(along ? along->halfWidth() + keepOutMargin : 0.0f, bandNear - 0.01f);
     std::vector<Bounds> areas = keepOutAreas();
     std::vector<Item> items;
     auto accept = [&](Vec3 p, float yaw) {
-        if (keptOut(p, areas) || !grid.free(p)) return false;
+        // Rows are spaced along the road; a random scatter by the distance between items.
+        if (keptOut(p, areas) || (pattern == "random" && !grid.free(p))) return false;
         PathCurve::Nearest n;
         // A band is measured from the nearest part of its road, wherever the road bends.
-        if (!line.empty() && line.nearest(p, std::max(roadClear, bandNear - 0.01f), n)) return false;
+        if (!line.empty() && line.nearest(p, roadClear, n)) return false;
         grid.add(p);
         Item it;
         it.position = {p.x, groundHeight(p), p.z};

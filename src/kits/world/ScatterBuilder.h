@@ -4,7 +4,8 @@
 // (`along`, from `bandNear` to `bandFar` metres off its centre line), kept `keepOutMargin` clear
 // of the roads in `keepOut` (and of the road it runs along) and of what the objects in
 // `keepOutOf` show (a grandstand, a building). With `pattern` "along" the items
-// stand in rows every `spacing` metres at `bandNear` off the road instead (lamps along a street).
+// stand in rows every `spacing` metres at `bandNear` off the road instead, facing it, however many
+// that makes (lamps along a street).
 // Shapes are merged per chunk; templates are placed as objects of their own.
 
 #include <string>
@@ -23,9 +24,9 @@ class TerrainBuilder;
 class ScatterBuilder : public WorldBuilder {
     HV_TYPE(ScatterBuilder)
 public:
-    std::string shape = "tree";       // "tree", "pine", "rock", "lamp", "box"
+    std::string shape = "tree";       // "tree", "bush", "rock", "lamp", "box"
     Handle<GameObject> placed;        // a template placed instead of a shape: {"template": "Name"}
-    int count = 50;
+    int count = 50;                   // of a random pattern
     float spacing = 4;                // least distance between two items
     std::string pattern = "random";   // "random" or "along"
 

@@ -176,5 +176,41 @@ TEST_F(WorldBuilderTest, ACopyOfABuiltObjectSharesItsMeshesAndBuildsNothingMore)
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
+TEST_F(WorldBuilderTest, ATemplateScatteredAlongARoadIsPlacedAsObjectsFacingIt) {
+    place(R"({"name": "Street", "components": [{"type": "RoadBuilder", "width": 8, "points": [[0, 0, 0], [0, 0, 100]]}]},
+             {"name": "Lamps", "components": [{"type": "ScatterBuilder", "placed": {"template": "Crate"}, "pattern": "along",
+              "along": {"ref": "Street"}, "spacing": 20, "bandNear": 6}]})");
+    GameObject* built = builder<ScatterBuilder>("Lamps").built();
+    ASSERT_NE(built, nullptr);
+    // Every 20 m on both sides, each a whole copy of the template with its behaviours woken.
+    ASSERT_EQ(built->children().size(), 10u);
+    for (const auto& copy : built->children()) {
+        Vec3 p = copy->transform().position();
+        EXPECT_NEAR(std::fabs(p.x), 6, 1e-3f);
+        EXPECT_NEAR(std::fmod(p.z, 20.0f), 10, 1e-3f);
+        // Turned to face the road: its forward points back across to x = 0.
+        EXPECT_LT(copy->transform().forward().x * p.x, -0.99f * std::fabs(p.x));
+        ASSERT_NE(copy->transform().Find("Lid"), nullptr);
+        EXPECT_EQ(copy->GetComponent<TestProbe>()->other.get(), &copy->transform().Find("Lid")->gameObject());
+    }
+}
+
+TEST_F(WorldBuilderTest, SolidBoxesCanGoOnALayerOfTheirOwn) {
+    place(R"({"name": "Wall", "layer": 3, "components": [{"type": "BarrierBuilder", "colliderLayer": 8,
+        "points": [[-10, 0, 5], [10, 0, 5]]}]})");
+    steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 0.5f, 0}, {0, 0, 1}, hit, 10));
+    EXPECT_EQ(hit.collider->gameObject().layer(), 8);
+    EXPECT_FALSE(Physics::Raycast({0, 0.5f, 0}, {0, 0, 1}, 10, ~(1u << 8)));
+    bool meshesOnTheObjectsLayer = true;
+    std::function<void(const GameObject&)> walk = [&](const GameObject& g) {
+        if (g.GetComponent<MeshRenderer>()) meshesOnTheObjectsLayer = meshesOnTheObjectsLayer && g.layer() == 3;
+        for (const auto& c : g.children()) walk(*c);
+    };
+    walk(object("Wall"));
+    EXPECT_TRUE(meshesOnTheObjectsLayer);
+}
+
 }  // namespace
 }  // namespace hv::test
