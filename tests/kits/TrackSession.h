@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kits/CarController.h"
@@ -17,13 +18,17 @@
 #include "support/GameRun.h"
 
 struct TrackSession : GameRun {
-    FixtureAssets assets{"kits"};
+    // Where the scene is read from: the kits' fixture folder or the game's own assets.
+    enum class From { KitsFixture, GameAssets };
+    std::optional<FixtureAssets> assets;
 
     // `scene`: "TestTrack" (a player's car, three opponents, the driving controls and the
-    // minimap on a small circuit) or "BikeTrack" (the bike and its controls on open ground).
-    explicit TrackSession(const std::string& scene, std::uint64_t seed = 1) {
+    // minimap on a small circuit) or "BikeTrack" (the bike and its controls on open ground); with
+    // From::GameAssets, a shipped scene such as "Race_Track_01".
+    explicit TrackSession(const std::string& scene, std::uint64_t seed = 1, From from = From::KitsFixture) {
+        if (from == From::KitsFixture) assets.emplace("kits");
         RunConfig c;
-        c.assets = assets.path();
+        c.assets = assets ? assets->path() : "";
         c.seed = seed;
         std::string err;
         loaded = start(c, scene, err);

@@ -126,6 +126,10 @@ public:
         Component* c = go.AddComponent(*type);
         for (auto& [key, value] : cs.items())
             if (key != "type") readField(*c, key, value, where);
+        // Field values that only make sense together are checked once references are resolved
+        // (and a placed template's overrides applied).
+        for (const TypeInfo* t = type; t; t = t->base)
+            if (t->check) defer([t, c, w = where + ": " + typeName] { t->check(*c, w); });
     }
 
     // "set": [{"object": "Wheels/FL", "component": "WheelCollider", "radius": 0.4}, ...] on a placed

@@ -39,6 +39,9 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
     std::vector<FieldInfo> fields;  // declaration order, own fields only
     std::vector<OpInfo> ops;
+    // Checks the field values together once a file has set them (and its references are
+    // resolved); throws EngineError naming `where` (the file, object and type) and the field.
+    std::function<void(const Component&, const std::string& where)> check;
 
     const FieldInfo* findField(const std::string& n) const;
     const OpInfo* findOp(const std::string& n) const;
@@ -84,6 +87,12 @@ public:
         };
         f.remap = [](Component&, const RemapTable&) {};
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A check of the field values that a scene file has set (see TypeInfo::check).
+    TypeBuilder& check(void (C::*fn)(const std::string& where) const) {
+        info_.check = [fn](const Component& c, const std::string& where) { (static_cast<const C&>(c).*fn)(where); };
         return *this;
     }
 

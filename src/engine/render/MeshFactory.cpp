@@ -154,29 +154,35 @@ MeshData MeshFactory::combine(std::span<const Part> parts) {
     m.name = "combined";
     for (const Part& part : parts) {
         if (!part.mesh) throw EngineError("combine: part " + std::to_string(&part - parts.data()) + " has no mesh");
-        const MeshData& src = *part.mesh;
-        const Mat4& t = part.transform;
-        Vec3 c0{t.at(0, 0), t.at(1, 0), t.at(2, 0)}, c1{t.at(0, 1), t.at(1, 1), t.at(2, 1)},
-            c2{t.at(0, 2), t.at(1, 2), t.at(2, 2)};
-        float det = dot(c0, cross(c1, c2));
-        // Normals go through the cofactor matrix (inverse transpose up to det).
-        Vec3 r0 = cross(c1, c2), r1 = cross(c2, c0), r2 = cross(c0, c1);
-        float sign = det < 0 ? -1.0f : 1.0f;
-        std::uint32_t first = vertexCount(m);
-        for (std::size_t i = 0; i < src.positions.size(); ++i) {
-            Vec3 n = i < src.normals.size() ? src.normals[i] : Vec3{};
-            addVertex(m, t.transformPoint(src.positions[i]), ((r0 * n.x + r1 * n.y + r2 * n.z) * sign).normalized(),
-                      i < src.uvs.size() ? src.uvs[i] : Vec2{});
-        }
-        for (std::size_t i = 0; i + 2 < src.indices.size(); i += 3) {
-            std::uint32_t a = first + src.indices[i], b = first + src.indices[i + 1], c = first + src.indices[i + 2];
-            // A mirroring transform flips the winding; swap back so fronts stay clockwise.
-            if (det < 0) std::swap(b, c);
-            m.indices.insert(m.indices.end(), {a, b, c});
-        }
+        append(m, *part.mesh, part.transform);
     }
     m.recalculateBounds();
     return m;
+}
+
+void MeshFactory::append(MeshData& m, const MeshData& src, const Mat4& t) {
+    Vec3 c0{t.at(0, 0), t.at(1, 0), t.at(2, 0)}, c1{t.at(0, 1), t.at(1, 1), t.at(2, 1)},
+        c2{t.at(0, 2), t.at(1, 2), t.at(2, 2)};
+    float det = dot(c0, cross(c1, c2));
+    // Normals go through the cofactor matrix (inverse transpose up to det).
+    Vec3 r0 = cross(c1, c2), r1 = cross(c2, c0), r2 = cross(c0, c1);
+    float sign = det < 0 ? -1.0f : 1.0f;
+    std::uint32_t first = vertexCount(m);
+    m.positions.reserve(m.positions.size() + src.positions.size());
+    m.normals.reserve(m.normals.size() + src.positions.size());
+    m.uvs.reserve(m.uvs.size() + src.positions.size());
+    for (std::size_t i = 0; i < src.positions.size(); ++i) {
+        Vec3 n = i < src.normals.size() ? src.normals[i] : Vec3{};
+        addVertex(m, t.transformPoint(src.positions[i]), ((r0 * n.x + r1 * n.y + r2 * n.z) * sign).normalized(),
+                  i < src.uvs.size() ? src.uvs[i] : Vec2{});
+    }
+    m.indices.reserve(m.indices.size() + src.indices.size());
+    for (std::size_t i = 0; i + 2 < src.indices.size(); i += 3) {
+        std::uint32_t a = first + src.indices[i], b = first + src.indices[i + 1], c = first + src.indices[i + 2];
+        // A mirroring transform flips the winding; swap back so fronts stay clockwise.
+        if (det < 0) std::swap(b, c);
+        m.indices.insert(m.indices.end(), {a, b, c});
+    }
 }
 
 }  // namespace hv

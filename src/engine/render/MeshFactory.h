@@ -26,6 +26,8 @@ public:
     static MeshData heightField(const std::vector<float>& heights, int columns, int rows, Vec2 spacing);
     // One mesh made of several, each placed by its transform (mirroring transforms allowed).
     static MeshData combine(std::span<const Part> parts);
+    // Adds a copy of `part` placed by `transform` to `into` (bounds are left to the caller).
+    static void append(MeshData& into, const MeshData& part, const Mat4& transform);
 };
 
 }  // namespace hv

@@ -9,10 +9,23 @@ HV_REGISTER(MeshFilter, Behaviour) {
         .field("size", &MeshFilter::size)
         .field("segments", &MeshFilter::segments)
         .field("heights", &MeshFilter::heights)
-        .field("columns", &MeshFilter::columns);
+        .field("columns", &MeshFilter::columns)
+        .field("meshData", &MeshFilter::meshData);
+}
+
+void FieldCodec<std::shared_ptr<const MeshData>>::read(const nlohmann::json& j, std::shared_ptr<const MeshData>& v,
+                                                       LoadContext&, const std::string& where) {
+    if (!j.is_null()) throw EngineError(where + ": is made in code; a file gives \"shape\" and \"size\" instead");
+    v.reset();
+}
+
+nlohmann::json FieldCodec<std::shared_ptr<const MeshData>>::write(const std::shared_ptr<const MeshData>& v) {
+    if (!v) return nullptr;
+    return {{"vertices", v->positions.size()}, {"triangles", v->indices.size() / 3}};
 }
 
 std::shared_ptr<const MeshData> MeshFilter::mesh() const {
+    if (meshData) return meshData;
     std::string key = shape + "|" + std::to_string(size.x) + "," + std::to_string(size.y) + "," + std::to_string(size.z) +
                       "|" + std::to_string(segments) + "|" + std::to_string(heights.size()) + "|" + std::to_string(columns);
     if (cached_ && key == cachedKey_) return cached_;

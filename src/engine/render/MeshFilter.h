@@ -1,6 +1,7 @@
 #pragma once
 // The shape an object shows, made in code: "box", "cylinder", "sphere", "plane" or "heightfield"
-// with its size. A vehicle or a building is a composition of objects with shapes.
+// with its size, or a mesh handed over by code (merged world geometry). A vehicle or a building
+// is a composition of objects with shapes.
 
 #include <memory>
 #include <string>
@@ -11,6 +12,14 @@
 
 namespace hv {
 
+// A mesh made in code is shared by copies of its object and cannot be written in a file.
+template <>
+struct FieldCodec<std::shared_ptr<const MeshData>> {
+    static void read(const nlohmann::json& j, std::shared_ptr<const MeshData>& v, LoadContext&, const std::string& where);
+    static nlohmann::json write(const std::shared_ptr<const MeshData>& v);
+    static void remap(std::shared_ptr<const MeshData>&, const RemapTable&) {}
+};
+
 class MeshFilter : public Behaviour {
     HV_TYPE(MeshFilter)
 public:
@@ -20,6 +29,8 @@ public:
     // Height field: rows x columns of heights (metres), spaced by size.x and size.z.
     std::vector<float> heights;
     int columns = 0;
+    // Set by code: drawn (and used by a MeshCollider) instead of the shape fields.
+    std::shared_ptr<const MeshData> meshData;
 
     // The mesh, made on first use and after a change of the shape fields.
     std::shared_ptr<const MeshData> mesh() const;

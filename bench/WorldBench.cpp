@@ -1,0 +1,90 @@
+// Loading each test track, whose road, barriers and trees world builders make as the scene
+// loads (wall time per load), with what the loaded scene holds: objects, drawn meshes, colliders
+// (static bodies) and rigid bodies. And a large world builders' scene: terrain, city blocks and
+// a scatter of thousands of trees.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/GameSession.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace {
+
+std::string benchDir(const char* name) {
+    auto p = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
+    return p.string();
+}
+
+void countScene(benchmark::State& state, const hv::World& world) {
+    double objects = 0, meshes = 0, colliders = 0, bodies = 0;
+    world.forEachObject([&](hv::GameObject& g) {
+        ++objects;
+        meshes += g.GetComponent<hv::MeshFilter>() && g.GetComponent<hv::MeshRenderer>() ? 1 : 0;
+        colliders += static_cast<double>(g.GetComponents<hv::Collider>().size());
+        bodies += g.GetComponent<hv::Rigidbody>() ? 1 : 0;
+        return true;
+    });
+    state.counters["objects"] = objects;
+    state.counters["meshes"] = meshes;
+    state.counters["colliders"] = colliders;
+    state.counters["rigid_bodies"] = bodies;
+}
+
+void loadTrack(benchmark::State& state, const char* scene) {
+    SessionConfig c;
+    c.dataDir = benchDir("hv-bench-world");
+    c.echoLog = false;
+    GameSession session(c);
+    std::string error;
+    for (auto _ : state) {
+        if (!session.loadScene(scene, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    countScene(state, session.engine().world());
+}
+
+}  // namespace
+
+static void BM_LoadRaceTrack01(benchmark::State& state) { loadTrack(state, "Race_Track_01"); }
+BENCHMARK(BM_LoadRaceTrack01)->Unit(benchmark::kMillisecond);
+
+static void BM_LoadRaceTrack02(benchmark::State& state) { loadTrack(state, "Race_Track_02-2"); }
+BENCHMARK(BM_LoadRaceTrack02)->Unit(benchmark::kMillisecond);
+
+// A square kilometre of terrain with a road levelled into it, 6 x 6 city blocks and 5,000 trees.
+static void BM_BuildLargeWorld(benchmark::State& state) {
+    hv::EngineOptions o;
+    o.dataDir = benchDir("hv-bench-large");
+    o.assetsDir = HV_TEST_DATA "/assets";
+    hv::Engine engine(o);
+    engine.log().setEcho(false);
+    const std::string text = R"({"objects": [
+      {"name": "Road", "components": [{"type": "RoadBuilder", "width": 10, "kerbWidth": 0.5,
+        "points": [[-450, 2, -450], [-100, 4, -200], [200, 3, 100], [450, 1, 450]]}]},
+      {"name": "Land", "components": [{"type": "TerrainBuilder", "size": [1024, 1024], "cellSize": 4, "chunkSize": 128,
+        "hillHeight": 20, "roads": [{"ref": "Road"}]}]},
+      {"name": "City", "position": [300, 0, -300], "components": [{"type": "BlockBuilder", "columns": 6, "rows": 6}]},
+      {"name": "Forest", "components": [{"type": "ScatterBuilder", "count": 5000, "spacing": 5, "areaSize": [1000, 1000],
+        "keepOut": [{"ref": "Road"}], "ground": {"ref": "Land"}, "segments": 10}]}]})";
+    for (auto _ : state) {
+        hv::SceneLoader loader(engine.scenes().templates());
+        engine.world().adoptRoots(loader.loadSceneText(text, "Large.json"));
+        state.PauseTiming();
+        countScene(state, engine.world());
+        engine.world().destroyAll();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildLargeWorld)->Unit(benchmark::kMillisecond);

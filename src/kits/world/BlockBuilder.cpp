@@ -1,0 +1,127 @@
+#include "kits/world/BlockBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/MeshFactory.h"
+#include "kits/world/WorldRandom.h"
+
+namespace hv {
+
+HV_REGISTER(BlockBuilder, WorldBuilder) {
+    t.field("columns", &BlockBuilder::columns)
+        .field("rows", &BlockBuilder::rows)
+        .field("blockSize", &BlockBuilder::blockSize)
+        .field("streetWidth", &BlockBuilder::streetWidth)
+        .field("lots", &BlockBuilder::lots)
+        .field("setback", &BlockBuilder::setback)
+        .field("gap", &BlockBuilder::gap)
+        .field("heightRange", &BlockBuilder::heightRange)
+        .field("floorHeight", &BlockBuilder::floorHeight)
+        .field("pavementHeight", &BlockBuilder::pavementHeight)
+        .field("colors", &BlockBuilder::colors)
+        .field("windowColor", &BlockBuilder::windowColor)
+        .field("roofColor", &BlockBuilder::roofColor)
+        .field("pavementColor", &BlockBuilder::pavementColor);
+}
+
+namespace {
+
+constexpr float kWindowDepth = 0.06f;   // how far the window bands stand out of the facade
+constexpr float kWindowShare = 0.45f;   // of a floor's height
+constexpr float kRoofLedge = 0.5f;
+
+const MeshData& unitBox() {
+    static const MeshData box = MeshFactory::box();
+    return box;
+}
+
+Mat4 boxAt(Vec3 centre, Vec3 size) { return Mat4::trs(centre, Quat::identity(), size); }
+
+}  // namespace
+
+void BlockBuilder::check(const FieldCheck& c) const {
+    c.require(columns >= 1 && rows >= 1, "columns", "columns and rows must be 1 or more, got " + std::to_string(columns) +
+                                                        " x " + std::to_string(rows));
+    c.positive("blockSize", std::min(blockSize.x, blockSize.y));
+    c.notNegative("streetWidth", streetWidth);
+    c.require(lots >= 1, "lots", "must be 1 or more, got " + std::to_string(lots));
+    c.notNegative("setback", setback);
+    c.notNegative("gap", gap);
+    c.positive("floorHeight", floorHeight);
+    c.range("heightRange", heightRange.x, heightRange.y, true);
+    c.notNegative("pavementHeight", pavementHeight);
+    c.atLeast("colors", colors.size(), 1, "colour");
+    float inner = std::min(blockSize.x, blockSize.y) - 2 * setback - static_cast<float>(lots - 1) * gap;
+    c.require(inner > static_cast<float>(lots), "setback",
+              "leaves no room for " + std::to_string(lots) + " buildings a side in a block of " +
+                  FieldCheck::number(std::min(blockSize.x, blockSize.y)) + " m");
+}
+
+Vec3 BlockBuilder::blockCenter(int column, int row) const {
+    float px = blockSize.x + streetWidth, pz = blockSize.y + streetWidth;
+    return {(static_cast<float>(column) - static_cast<float>(columns - 1) * 0.5f) * px, 0,
+            (static_cast<float>(row) - static_cast<float>(rows - 1) * 0.5f) * pz};
+}
+
+std::vector<BlockBuilder::Building> BlockBuilder::layout() const {
+    WorldRandom rng(static_cast<std::uint64_t>(seed));
+    std::vector<Building> out;
+    float lotX = (blockSize.x - 2 * setback - static_cast<float>(lots - 1) * gap) / static_cast<float>(lots);
+    float lotZ = (blockSize.y - 2 * setback - static_cast<float>(lots - 1) * gap) / static_cast<float>(lots);
+    int lowest = std::max(1, static_cast<int>(std::ceil(heightRange.x / floorHeight - 1e-4f)));
+    int highest = std::max(lowest, static_cast<int>(std::floor(heightRange.y / floorHeight + 1e-4f)));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            Vec3 centre = blockCenter(c, r);
+            for (int j = 0; j < lots; ++j)
+                for (int i = 0; i < lots; ++i) {
+                    Building b;
+                    b.base = centre + Vec3{-blockSize.x * 0.5f + setback + (static_cast<float>(i) + 0.5f) * lotX + static_cast<float>(i) * gap,
+                                           pavementHeight,
+                                           -blockSize.y * 0.5f + setback + (static_cast<float>(j) + 0.5f) * lotZ + static_cast<float>(j) * gap};
+                    // Some buildings stand back from the lot's full size, so the street front is not one wall.
+                    float shrink = rng.range(0.8f, 1.0f);
+                    b.footprint = {lotX * shrink, lotZ * rng.range(0.8f, 1.0f)};
+                    b.floors = lowest + rng.index(highest - lowest + 1);
+                    b.color = rng.index(static_cast<int>(colors.size()));
+                    out.push_back(b);
+                }
+        }
+    return out;
+}
+
+void BlockBuilder::build(WorldChunks& chunks, GameObject&) {
+    auto pavement = WorldChunks::Look::colour(pavementColor, false);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            Vec3 centre = blockCenter(c, r);
+            if (pavementHeight > 0) {
+                Vec3 size{blockSize.x, pavementHeight, blockSize.y};
+                chunks.add(unitBox(), boxAt(centre + Vec3{0, pavementHeight * 0.5f, 0}, size), pavement);
+                chunks.addBox(centre + Vec3{0, pavementHeight * 0.5f, 0}, Quat::identity(), size, 0.8f);
+            }
+        }
+    for (const Building& b : layout()) addBuilding(chunks, b);
+}
+
+void BlockBuilder::addBuilding(WorldChunks& chunks, const Building& b) const {
+    float height = static_cast<float>(b.floors) * floorHeight;
+    Vec3 size{b.footprint.x, height, b.footprint.y};
+    auto facade = WorldChunks::Look::colour(colors[static_cast<std::size_t>(b.color)]);
+    auto windows = WorldChunks::Look::colour(windowColor, false);
+    auto roof = WorldChunks::Look::colour(roofColor);
+    chunks.add(unitBox(), boxAt(b.base + Vec3{0, height * 0.5f, 0}, size), facade);
+    chunks.add(unitBox(), boxAt(b.base + Vec3{0, height + kRoofLedge * 0.5f, 0}, {size.x + 0.3f, kRoofLedge, size.z + 0.3f}), roof);
+    // A band of windows round every floor.
+    float bandHeight = floorHeight * kWindowShare;
+    for (int f = 0; f < b.floors; ++f) {
+        float y = (static_cast<float>(f) + 0.55f) * floorHeight;
+        // Each band stands out of two opposite faces and stops short of the corners.
+        chunks.add(unitBox(), boxAt(b.base + Vec3{0, y, 0}, {size.x + 2 * kWindowDepth, bandHeight, size.z - 1.2f}), windows);
+        chunks.add(unitBox(), boxAt(b.base + Vec3{0, y, 0}, {size.x - 1.2f, bandHeight, size.z + 2 * kWindowDepth}), windows);
+    }
+    chunks.addBox(b.base + Vec3{0, height * 0.5f, 0}, Quat::identity(), size, 0.6f);
+}
+
+}  // namespace hv

@@ -1,0 +1,90 @@
+#pragma once
+// A terrain: a height field over a rectangle centred on the object, from seeded noise (rolling
+// hills of `hillHeight` and `hillScale`), with round hills raised, trails worn in, a river bed
+// carved along a curve, ground levelled under roads and ramps built up; chunked into height-field
+// meshes with a terrain collider each. Heights between samples are read back with heightAt.
+
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/render/MeshRenderer.h"
+#include "kits/world/RoadBuilder.h"
+#include "kits/world/WorldBuilder.h"
+
+namespace hv {
+
+// A round hill: {"at": [x, y, z], "radius": 40, "height": 15} (y is not used).
+struct TerrainHill {
+    Vec3 at;
+    float radius = 30;
+    float height = 10;
+};
+
+// A ramp built up from the ground: it starts level with the ground at `at` and rises to `height`
+// over `length` metres towards `heading` (degrees, 0 = +z), `width` wide; it ends in a drop.
+// {"at": [x, y, z], "heading": 90, "length": 12, "width": 6, "height": 2}
+struct TerrainRamp {
+    Vec3 at;
+    float heading = 0;
+    float length = 12;
+    float width = 6;
+    float height = 2;
+};
+
+template <>
+struct FieldCodec<TerrainHill> {
+    static void read(const nlohmann::json& j, TerrainHill& v, LoadContext& ctx, const std::string& where);
+    static nlohmann::json write(const TerrainHill& v);
+    static void remap(TerrainHill&, const RemapTable&) {}
+};
+template <>
+struct FieldCodec<TerrainRamp> {
+    static void read(const nlohmann::json& j, TerrainRamp& v, LoadContext& ctx, const std::string& where);
+    static nlohmann::json write(const TerrainRamp& v);
+    static void remap(TerrainRamp&, const RemapTable&) {}
+};
+
+class TerrainBuilder : public WorldBuilder {
+    HV_TYPE(TerrainBuilder)
+public:
+    Vec2 size{512, 512};  // x and z extent, centred on the object
+    float cellSize = 4;    // metres between samples
+    float baseHeight = 0;
+    float hillHeight = 8;  // of the rolling noise, from lowest to highest
+    float hillScale = 160; // metres across one rolling hill
+    int octaves = 4;
+    std::vector<TerrainHill> hills;
+    std::vector<std::vector<Vec3>> trails;  // control points of worn trails (their y is not used)
+    float trailWidth = 4;
+    float trailDepth = 0.3f;
+    std::vector<Vec3> river;  // control points of the river; y is the water level
+    float riverWidth = 12;
+    float riverDepth = 2.5f;
+    float riverBank = 10;     // metres over which the banks come down to the water
+    std::vector<Handle<RoadBuilder>> roads;  // the ground is levelled under these roads
+    float roadBlend = 12;     // metres beside a road over which the ground meets it
+    std::vector<TerrainRamp> ramps;
+    Material material{{1, 1, 1, 1}, "grass", {1, 1}, {}};
+    float textureTile = 8;    // metres one texture tile covers
+    float friction = 0.9f;
+
+    // Height at a point of the object's space (between samples as the mesh has it), clamped to
+    // the terrain's edge.
+    float heightAt(float x, float z) const;
+    int columns() const;
+    int rows() const;
+
+protected:
+    void check(const FieldCheck& c) const override;
+    void build(WorldChunks& chunks, GameObject& root) override;
+
+private:
+    const std::vector<float>& samples() const;
+    float natural(float x, float z) const;
+    void carve(std::vector<float>& h) const;
+
+    mutable std::vector<float> heights_;
+};
+
+}  // namespace hv

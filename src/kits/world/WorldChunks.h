@@ -1,0 +1,91 @@
+#pragma once
+// Static geometry of a world builder gathered into square chunks of the ground: per chunk one
+// merged mesh for each material (with a mesh collider where the geometry is solid) and a set of
+// box colliders (on one object for all boxes turned the same way). Thousands of posts or trees so cost a few draw calls and objects; the renderer
+// culls each chunk by its bounds and by the camera's distance for its layer.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace hv {
+
+class GameObject;
+class World;
+
+class WorldChunks {
+public:
+    // How a piece of geometry is drawn and whether vehicles collide with its triangles.
+    struct Look {
+        Material material;
+        bool castShadows = true;
+        bool solid = false;  // a mesh collider of the merged triangles
+        float friction = 0.6f;
+        std::string tag;     // of the chunk's mesh object; empty: "Untagged"
+
+        // Plain colour, no texture.
+        static Look colour(Color c, bool castShadows = true) {
+            Look l;
+            l.material.color = c;
+            l.castShadows = castShadows;
+            return l;
+        }
+        // Something to drive on: a flat surface that casts no shadow.
+        static Look ground(const Material& m, float friction) {
+            Look l;
+            l.material = m;
+            l.castShadows = false;
+            l.solid = true;
+            l.friction = friction;
+            return l;
+        }
+    };
+
+    explicit WorldChunks(float chunkSize);
+
+    // The merged mesh of the chunk holding `at` (builder space) for this look, to add to.
+    MeshData& mesh(Vec3 at, const Look& look);
+    // Adds a copy of `part` placed by `transform`, in the chunk of the placed part's centre.
+    void add(const MeshData& part, const Mat4& transform, const Look& look);
+    // A box collider (size: full edges) in the chunk of its centre: solid, or a trigger.
+    void addBox(Vec3 center, Quat rotation, Vec3 size, float friction = 0.6f, bool trigger = false,
+                const std::string& tag = "");
+
+    struct Counts {
+        int chunks = 0, meshes = 0, boxes = 0;
+    };
+    // Creates the chunk objects under `parent`: meshes on `layer`, box colliders on
+    // `colliderLayer`. Returns what it made.
+    Counts emit(World& world, GameObject& parent, int layer, int colliderLayer);
+
+    float chunkSize() const { return size_; }
+    std::pair<int, int> chunkOf(Vec3 p) const;
+
+private:
+    struct Box {
+        Vec3 center;
+        Quat rotation;
+        Vec3 size;
+        float friction;
+        bool trigger;
+        std::string tag;
+    };
+    struct Chunk {
+        std::map<int, MeshData> meshes;  // by look
+        std::vector<Box> boxes;
+    };
+    int lookIndex(const Look& look);
+
+    float size_;
+    std::vector<Look> looks_;
+    std::map<std::pair<int, int>, Chunk> chunks_;
+};
+
+}  // namespace hv

@@ -1,0 +1,142 @@
+// World builders on screen (a hidden OpenGL window under Xvfb): their chunks are culled one by one
+// by the frustum and by the camera's distance for their layer, and cost a draw call per chunk and
+// colour; the two test tracks seen from above have their road under the opponents' circuit.
+// With HV_RENDER_SCREENSHOT_DIR set, the track test saves track-<scene>.png there.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/GameRun.h"
+#include "TestScene.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/services/EngineError.h"
+#include "engine/window/Renderer.h"
+#include "engine/window/SceneCollector.h"
+#include "engine/window/Screenshot.h"
+#include "engine/window/Window.h"
+#include "kits/WaypointCircuit.h"
+#include "kits/world/WorldBuilder.h"
+
+namespace hv {
+namespace {
+
+using test::kHeight;
+using test::kWidth;
+
+Vec2 project(const RenderCamera& c, Vec3 p) {
+    Mat4 vp = Mat4::perspective(c.fieldOfView, static_cast<float>(kWidth) / static_cast<float>(kHeight), c.nearClip, c.farClip) *
+              Mat4::view(c.position, c.rotation);
+    auto row = [&](int r) { return vp.at(r, 0) * p.x + vp.at(r, 1) * p.y + vp.at(r, 2) * p.z + vp.at(r, 3); };
+    float cw = row(3);
+    return {(row(0) / cw * 0.5f + 0.5f) * static_cast<float>(kWidth), (0.5f - row(1) / cw * 0.5f) * static_cast<float>(kHeight)};
+}
+
+class WorldChunksDrawTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        try {
+            window_ = new Window({.title = "WorldChunksDrawTest", .width = kWidth, .height = kHeight, .vsync = false,
+                                  .hidden = true});
+        } catch (const EngineError& e) {
+            skipReason_ = std::string("no X display or OpenGL 3.3 (run under xvfb-run): ") + e.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete renderer_;
+        delete window_;
+        renderer_ = nullptr;
+        window_ = nullptr;
+    }
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << skipReason_;
+        if (!renderer_) renderer_ = new Renderer;
+        renderer_->setQuality(RenderQuality::level(5));
+    }
+
+    static inline Window* window_ = nullptr;
+    static inline Renderer* renderer_ = nullptr;
+    static inline std::string skipReason_;
+};
+
+TEST_F(WorldChunksDrawTest, ChunksAreCulledOneByOneAndByTheirLayersDistance) {
+    TempDir dir;
+    Engine engine{EngineOptions{.headless = true, .assetsDir = HV_TEST_DATA "/assets", .dataDir = dir.path, .seed = 1}};
+    engine.log().setEcho(false);
+    SceneLoader loader(engine.scenes().templates());
+    // A kilometre of fence with a post every half metre, on layer 9, running away from the camera.
+    engine.world().adoptRoots(loader.loadSceneText(R"({"objects": [{"name": "Fence", "layer": 9, "components": [
+        {"type": "BarrierBuilder", "style": "fence", "postSpacing": 0.5, "smooth": false,
+         "points": [[3, 0, 0], [3, 0, 1000]]}]}]})", "Fence.json"));
+    const auto& counts = engine.world().findPath("Fence")->GetComponent<WorldBuilder>()->counts();
+    ASSERT_EQ(counts.chunks, 16);
+
+    RenderScene scene = test::testScene();
+    scene.items.clear();
+    SceneCollector::collect(engine.world(), scene);
+    scene.cameras = {test::lookingAt({0, 2, -5}, {0, 2, 10})};
+    scene.cameras[0].farClip = 2000;
+    ASSERT_EQ(static_cast<int>(scene.items.size()), counts.meshes);
+
+    RenderStats all = renderer_->render(scene, kWidth, kHeight);
+    // Every chunk is in view: its posts and its rails in two colours, three items a chunk.
+    EXPECT_EQ(all.itemsDrawn, counts.meshes);
+    EXPECT_LE(all.drawCalls, 2 * counts.meshes + 2);  // with their shadows, and the sky
+
+    scene.cameras[0].layerCullDistances[9] = 150;
+    RenderStats near = renderer_->render(scene, kWidth, kHeight);
+    EXPECT_EQ(near.itemsDrawn, 3 * 3);  // the chunks reaching to 150 m: 0..64, 64..128, 128..192
+
+    scene.cameras[0] = test::lookingAt({0, 2, -5}, {0, 2, -20});  // turned away
+    EXPECT_EQ(renderer_->render(scene, kWidth, kHeight).itemsDrawn, 0);
+}
+
+struct Track {
+    const char* scene;
+    const char* circuit;
+    Vec3 above;  // the camera, looking straight down
+};
+void PrintTo(const Track& t, std::ostream* os) { *os << t.scene; }
+
+class TrackFromAbove : public WorldChunksDrawTest, public ::testing::WithParamInterface<Track> {};
+
+TEST_P(TrackFromAbove, TheRoadLiesUnderTheOpponentsCircuit) {
+    TempDir dir;
+    auto session = makeSession(dir.path, "", 1);
+    std::string error;
+    ASSERT_TRUE(session->loadScene(GetParam().scene, error)) << error;
+    session->frame();
+    World& world = session->engine().world();
+    RenderScene scene;
+    SceneCollector::collect(world, scene);
+    RenderCamera top;
+    top.position = GetParam().above;
+    top.rotation = Quat::lookRotation({0, -1, 0}, {0, 0, 1});
+    top.farClip = 2000;
+    scene.cameras = {top};
+    scene.fog.mode = FogMode::Off;
+    PixelImage img = renderer_->renderImage(scene, kWidth, kHeight);
+    if (const char* out = std::getenv("HV_RENDER_SCREENSHOT_DIR"))
+        Screenshot::savePng(img, std::string(out) + "/track-" + GetParam().scene + ".png");
+
+    auto* circuit = world.findPath(GetParam().circuit)->GetComponent<WaypointCircuit>();
+    ASSERT_GT(circuit->count(), 50);
+    int onGrass = 0;
+    for (int i = 0; i < circuit->count(); ++i) {
+        Vec2 at = project(top, circuit->point(i));
+        ASSERT_TRUE(at.x > 2 && at.x < kWidth - 3 && at.y > 2 && at.y < kHeight - 3) << "waypoint " << i << " out of the picture";
+        Color c = img.average(static_cast<int>(at.x) - 1, static_cast<int>(at.y) - 1, static_cast<int>(at.x) + 2,
+                              static_cast<int>(at.y) + 2);
+        // Grass is clearly greener than it is red or blue; the road is grey or white.
+        onGrass += c.g > 1.2f * c.r && c.g > 1.2f * c.b;
+    }
+    EXPECT_EQ(onGrass, 0);
+}
+INSTANTIATE_TEST_SUITE_P(Tracks, TrackFromAbove,
+                         ::testing::Values(Track{"Race_Track_01", "RaceCircuit", {100, 420, 150}},
+                                           Track{"Race_Track_02-2", "BikeCircuit", {40, 500, 210}}));
+
+}  // namespace
+}  // namespace hv
