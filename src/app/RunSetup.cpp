@@ -24,7 +24,17 @@ bool loadScriptOption(const Options& o, std::optional<ScenarioScript>& script, s
 
 bool loadFirstScene(GameSession& session, const Options& o, std::ostream& err) {
     std::string error;
-    if (session.loadScene(o.scene, error)) return true;
+    if (session.loadScene(o.scene, error)) return finishRun(session, 0, err) == 0;
     err << "scene \"" << o.scene << "\" not loaded: " << error << "\n";
     return false;
+}
+
+int finishRun(GameSession& session, int status, std::ostream& err) {
+    const std::string& failure = session.engine().services().application.failure();
+    if (failure.empty()) return status;
+    hv::Log& log = session.engine().log();
+    log.setEcho(false);  // said once, on err
+    log.write(hv::LogLevel::Error, failure);
+    err << failure << "\n";
+    return 2;
 }

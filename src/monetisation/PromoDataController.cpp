@@ -23,10 +23,12 @@ void PromoDataController::Awake() {
 std::string PromoDataController::filePath() const { return hv::Application::persistentDataPath() + fileName; }
 
 void PromoDataController::Load() {
+    unreadable_ = true;  // until the load has ended: no save may replace a file not yet read
     auto result = StoredFile::load(filePath(), "promotion list", [this](const std::vector<std::uint8_t>& bytes) {
         playerData = hv::decodePromo(bytes);
     });
-    if (result != StoredFile::LoadResult::Loaded) LoadSaveDeafultData();
+    unreadable_ = result == StoredFile::LoadResult::Failed;
+    if (result == StoredFile::LoadResult::Missing || result == StoredFile::LoadResult::Damaged) LoadSaveDeafultData();
 }
 
 void PromoDataController::LoadSaveDeafultData() {
@@ -43,4 +45,6 @@ void PromoDataController::LoadSaveDeafultData() {
     Save();
 }
 
-void PromoDataController::Save() { StoredFile::save(filePath(), "promotion list", hv::encodePromo(playerData)); }
+void PromoDataController::Save() {
+    if (!unreadable_) StoredFile::save(filePath(), "promotion list", hv::encodePromo(playerData));
+}

@@ -25,4 +25,5 @@ public:
 
 private:
     std::string fileName = "/Promodata.Gd";
+    bool unreadable_ = false;  // the file could not be read: it must not be overwritten
 };

@@ -23,10 +23,12 @@ void PlayerDataController::Awake() {
 std::string PlayerDataController::filePath() const { return hv::Application::persistentDataPath() + fileName; }
 
 void PlayerDataController::Load() {
+    unreadable_ = true;  // until the load has ended: no save may replace a file not yet read
     auto result = StoredFile::load(filePath(), "profile", [this](const std::vector<std::uint8_t>& bytes) {
         playerData = hv::decodeProfile(bytes);
     });
-    if (result != StoredFile::LoadResult::Loaded) LoadSaveDeafultData();
+    unreadable_ = result == StoredFile::LoadResult::Failed;
+    if (result == StoredFile::LoadResult::Missing || result == StoredFile::LoadResult::Damaged) LoadSaveDeafultData();
 }
 
 void PlayerDataController::LoadSaveDeafultData() {
@@ -57,4 +59,8 @@ void PlayerDataController::LoadSaveDeafultData() {
     Save();
 }
 
-void PlayerDataController::Save() { StoredFile::save(filePath(), "profile", hv::encodeProfile(playerData)); }
+void PlayerDataController::Save() {
+    if (unreadable_) return;
+    std::string reason;
+    saveProblem_ = StoredFile::save(filePath(), "profile", hv::encodeProfile(playerData), &reason) ? "" : reason;
+}

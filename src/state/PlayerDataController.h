@@ -22,7 +22,12 @@ public:
     void Save();
 
     std::string filePath() const;
+    // Why the last Save failed, in a few words for the player ("disk full"); empty once a save
+    // has worked. The next Save tries again.
+    const std::string& saveProblem() const { return saveProblem_; }
 
 private:
     std::string fileName = "/GameState.Gd";
+    std::string saveProblem_;
+    bool unreadable_ = false;  // the file could not be read: it must not be overwritten
 };
