@@ -7,6 +7,7 @@
 #include "monetisation/AdsManager.h"
 #include "monetisation/AnalyticsScript.h"
 #include "engine/core/Time.h"
+#include "state/Money.h"
 #include "state/PlayerDataController.h"
 
 HV_REGISTER(VehicleMenuManager, hv::Behaviour) {
@@ -180,8 +181,7 @@ void VehicleMenuManager::refreshContent() {
 
 void VehicleMenuManager::Unlock() {
     PlayerCar* car = selectedCar(playerData());
-    if (!car) return;
-    playerData()->PlayerGold -= car->UnlockPrice;
+    if (!car || !Money::pay(playerData()->PlayerGold, car->UnlockPrice)) return;
     car->isLocked = false;
     profileOwner->Save();
     if (MainMenuManager* m = menu()) m->RefreshData();
@@ -191,8 +191,7 @@ void VehicleMenuManager::Unlock() {
 
 void VehicleMenuManager::upgrade() {
     PlayerCar* car = selectedCar(playerData());
-    if (!car) return;
-    playerData()->PlayerCash -= car->UpgradePrice;
+    if (!car || !Money::pay(playerData()->PlayerCash, car->UpgradePrice)) return;
     car->UpgradeLevel += 1;
     car->Speed = upgraded(car->Speed);
     car->Acceleration = upgraded(car->Acceleration);

@@ -5,6 +5,7 @@
 #include "menus/MainMenuManager.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/AnalyticsScript.h"
+#include "state/Money.h"
 #include "state/PlayerDataController.h"
 
 HV_REGISTER(VehicleMenuManagerOffRoad, hv::Behaviour) {
@@ -126,8 +127,7 @@ void VehicleMenuManagerOffRoad::refreshContent() {
 void VehicleMenuManagerOffRoad::Unlock() {
     PlayerDataSerializeable* data = playerData();
     PlayerCar* car = carRecord(data, data ? data->CurrentSelectedVehicle : 0);
-    if (!car) return;
-    data->PlayerGold -= car->UnlockPrice;
+    if (!car || !Money::pay(data->PlayerGold, car->UnlockPrice)) return;
     car->isLocked = false;
     profileOwner->Save();
     if (MainMenuManager* m = menu()) m->RefreshData();

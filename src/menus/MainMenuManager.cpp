@@ -13,6 +13,7 @@
 #include "engine/services/Settings.h"
 #include "kits/VehicleSettings.h"
 #include "state/MConstants.h"
+#include "state/Money.h"
 
 HV_REGISTER(MainMenuManager, hv::Behaviour) {
     t.field("PlayerGoldText", &MainMenuManager::PlayerGoldText)
@@ -185,7 +186,7 @@ void MainMenuManager::openCarUnlockPopup() {
     PlayerDataSerializeable* p = menus::profile();
     PlayerCar* car = p ? menus::selectedVehicle(*p) : nullptr;
     if (!car) return;
-    if (p->PlayerGold >= car->UnlockPrice) {
+    if (Money::canPay(p->PlayerGold, car->UnlockPrice)) {
         showSubMenu(SubMenuNames::CAR_UNLOCK_POPUP);
         return;
     }
@@ -198,7 +199,7 @@ void MainMenuManager::openCarUpGradePopup() {
     PlayerDataSerializeable* p = menus::profile();
     PlayerCar* car = p ? menus::selectedVehicle(*p) : nullptr;
     if (!car) return;
-    if (p->PlayerCash < car->UpgradePrice) {
+    if (!Money::canPay(p->PlayerCash, car->UpgradePrice)) {
         // The out-of-cash popup then shows the cash missing for the upgrade.
         OutOfCashMenu::isUpgrade = true;
         showSubMenu(SubMenuNames::OUT_OF_CASH);

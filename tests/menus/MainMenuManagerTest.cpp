@@ -123,6 +123,7 @@ TEST(MainMenu, PlayWithTheSelectedVehicleOrItsPurchasePath) {
         {1, 300, S::SETTING_MENU, true},       // unlocked: on to the modes
         {2, 1000, S::CAR_UNLOCK_POPUP, false},  // locked, gold enough (exactly the price)
         {2, 999, S::OUT_OF_CASH, false},        // locked, one gold short
+        {2, -1, S::OUT_OF_CASH, false},         // a negative balance buys nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("vehicle " + std::to_string(c.vehicle) + ", gold " + std::to_string(c.gold));
@@ -136,8 +137,8 @@ TEST(MainMenu, PlayWithTheSelectedVehicleOrItsPurchasePath) {
         EXPECT_EQ(run.shownPopup(), c.modeMenu ? -1 : popupIndex(c.popup));
         if (c.popup == S::OUT_OF_CASH) {
             EXPECT_TRUE(OutOfCashMenu::isCarBuy);
-            EXPECT_EQ(run.text("ref:OutOfCashMenu.requiredCoins"), "1");
-            EXPECT_EQ(run.text("ref:OutOfCashMenu.totalCoins"), "999");
+            EXPECT_EQ(run.text("ref:OutOfCashMenu.requiredCoins"), std::to_string(1000 - c.gold));
+            EXPECT_EQ(run.text("ref:OutOfCashMenu.totalCoins"), std::to_string(c.gold));
         }
         if (c.popup == S::CAR_UNLOCK_POPUP) {
             EXPECT_EQ(run.text("ref:CarUnlockPopupMenu.requiredCoins"), "1000");
