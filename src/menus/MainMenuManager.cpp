@@ -2,6 +2,7 @@
 
 #include "menus/MenuProfile.h"
 #include "menus/OutOfCashMenu.h"
+#include "menus/SaveFailedNotice.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/PromoDataController.h"
 #include "engine/services/Application.h"
@@ -69,6 +70,7 @@ MainMenuManager::MainMenuManager()
 
 void MainMenuManager::Awake() {
     Instance = this;
+    if (hv::World* world = gameObject().world()) SaveFailedNotice::create(*world);
     if (menusList.size() != kMenuCount || subMenusList.size() != kSubMenuCount) {
         hv::Log::Error("MainMenuManager on " + gameObject().path() + ": menusList needs " + std::to_string(kMenuCount) +
                        " menus and subMenusList " + std::to_string(kSubMenuCount) +

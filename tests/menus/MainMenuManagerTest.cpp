@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "menus/MenuRun.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
 #include "monetisation/PromoDataController.h"
 #include "engine/services/QualitySettings.h"
 #include "state/MConstants.h"
@@ -322,4 +326,43 @@ TEST(MainMenu, AMenuSceneWithTooFewMenusSaysSoAndStillRuns) {
     run.press(hv::KeyCode::Escape);
     run.press(hv::KeyCode::Escape);
     EXPECT_EQ(run.menu().menusStack, std::vector<M>{M::MAIN_MENU});
+}
+
+// No file of this process may grow past a few bytes while it lives: every save fails.
+struct TinyFileLimit {
+    rlimit was{};
+    void (*handler)(int);
+    TinyFileLimit() {
+        getrlimit(RLIMIT_FSIZE, &was);
+        rlimit small = was;
+        small.rlim_cur = 16;
+        handler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~TinyFileLimit() {
+        setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, handler);
+    }
+};
+
+// A save that fails is told on screen, over whatever menu is open, until a save works again.
+TEST(MainMenu, AFailedSaveShowsANoticeUntilASaveWorks) {
+    MenuRun run;
+    const std::string notice = "PopupCanvas/SaveFailedNotice/Message";
+    EXPECT_FALSE(run.active(notice));
+    run.profile().PlayerGold = 77;
+    {
+        TinyFileLimit limit;
+        ASSERT_TRUE(run.click("bound:MainMenuManager.openSettings"));  // opening the settings saves
+        run.frames(1);
+    }
+    EXPECT_TRUE(run.active(notice));
+    EXPECT_EQ(run.text(notice), "Progress could not be saved: the file grew too large");
+    EXPECT_NE(run.stored().PlayerGold, 77);
+    run.press(hv::KeyCode::Escape);  // closes the settings: the notice takes no clicks
+    EXPECT_TRUE(run.active(notice));
+    ASSERT_TRUE(run.click("bound:MainMenuManager.openSettings"));
+    run.frames(1);
+    EXPECT_FALSE(run.active(notice));
+    EXPECT_EQ(run.stored().PlayerGold, 77);
 }
