@@ -7,6 +7,11 @@
 #include <vector>
 
 struct Options {
+    // The most frames a run or a script command may ask for: about 46 hours at 60 frames a second.
+    static constexpr long kMaxFrames = 10'000'000;
+    // The shortest fixed frame step.
+    static constexpr double kMinDt = 1e-4;
+
     enum class Command { Run, ProfileDump, PromoDump, Help, Version };
     Command command = Command::Run;
     bool headless = false;

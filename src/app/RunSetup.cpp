@@ -1,5 +1,8 @@
 #include "app/RunSetup.h"
 
+#include <exception>
+#include <new>
+
 SessionConfig sessionConfigFor(const Options& o, bool headless) {
     SessionConfig c;
     c.headless = headless;
@@ -18,6 +21,12 @@ bool loadScriptOption(const Options& o, std::optional<ScenarioScript>& script, s
         return true;
     } catch (const ScriptError& e) {
         err << e.what() << "\n";
+        return false;
+    } catch (const std::bad_alloc&) {
+        err << o.script << ": cannot be read (out of memory)\n";
+        return false;
+    } catch (const std::exception& e) {
+        err << o.script << ": cannot be read (" << e.what() << ")\n";
         return false;
     }
 }

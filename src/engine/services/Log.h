@@ -29,6 +29,8 @@ public:
 
     // Also write to this file (appending). Returns false when it cannot be opened.
     bool openFile(const std::string& path);
+    // Why the log file last failed to take a line (a full disk, ...); empty while it takes them.
+    const std::string& fileError() const { return fileError_; }
     // Lines at or above this level go to stderr (default: warnings).
     void setEchoLevel(LogLevel level) { echoLevel_ = level; }
     void setEcho(bool on) { echo_ = on; }
@@ -41,6 +43,7 @@ public:
 private:
     std::vector<LogEntry> entries_;
     std::FILE* file_ = nullptr;
+    std::string fileError_;
     LogLevel echoLevel_ = LogLevel::Warning;
     bool echo_ = true;
 };

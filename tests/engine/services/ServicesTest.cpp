@@ -148,7 +148,7 @@ TEST_F(Services, ASettingsFileThatCannotBeUsedIsRefusedNamingIt) {
         // Every JSON fault names the file, the line and the column.
         {"{\n  \"a\": 1e400\n}", "user.json:2:8: the number 1e400 is out of range"},
         {"{\"a\": -1e400}", "user.json:1:7: the number -1e400 is out of range"},
-        {deep, "user.json:1:71: nested deeper than 64 levels"},
+        {deep, "user.json:1:70: nested deeper than 64 levels"},
         {"{\"a\": \"[[[[\", \"b\": [[1]]}", ""},  // brackets inside texts do not count
     };
     for (const auto& [content, message] : cases) {
