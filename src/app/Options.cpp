@@ -66,8 +66,9 @@ Options Options::parse(const std::vector<std::string>& args) {
             std::string v = value(a);
             auto x = v.find('x');
             if (x == std::string::npos) throw std::invalid_argument("--window " + v + ": expected WIDTHxHEIGHT, e.g. 1280x720");
-            o.windowWidth = static_cast<int>(parseLong("--window", v.substr(0, x), 64));
-            o.windowHeight = static_cast<int>(parseLong("--window", v.substr(x + 1), 64));
+            // Bounded, so a width of 4294967360 is refused rather than wrapped round to 64.
+            o.windowWidth = static_cast<int>(parseLong("--window", v.substr(0, x), 64, kMaxWindowSide));
+            o.windowHeight = static_cast<int>(parseLong("--window", v.substr(x + 1), 64, kMaxWindowSide));
         } else if (a == "--scene") o.scene = value(a);
         else if (a == "--script") o.script = value(a);
         else if (a == "--seed") o.seed = static_cast<std::uint64_t>(parseLong(a, value(a), 0));

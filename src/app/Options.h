@@ -11,6 +11,8 @@ struct Options {
     static constexpr long kMaxFrames = 10'000'000;
     // The shortest fixed frame step.
     static constexpr double kMinDt = 1e-4;
+    // The widest or tallest window, in pixels.
+    static constexpr long kMaxWindowSide = 16384;
 
     enum class Command { Run, ProfileDump, PromoDump, Help, Version };
     Command command = Command::Run;

@@ -49,6 +49,7 @@ TEST(Options, RefusesBadCommandLinesWithOneLine) {
         {{"--dt", "1e-300"}, "--dt 1e-300: expected seconds from 0.0001 to 1"},
         {{"--dt", "nan"}, "--dt nan: expected seconds"},
         {{"--dt", "inf"}, "--dt inf: expected seconds"},
+        {{"--window", "4294967360x720"}, "--window 4294967360: expected a whole number from 64 to 16384"},
     };
     for (const auto& c : cases) {
         try {

@@ -263,10 +263,27 @@ TEST(PlayerDataController, AValidProfileReadUnderMemoryPressureIsNotReplacedByTh
         valid = readBytes(dir.file("GameState.Gd"));
     }
     MenuRun run(dir);
+    // What reading the file takes, and what the whole load takes; memory runs out between the
+    // two, while the profile is being decoded.
+    std::size_t reading = 0, loading = 0;
+    {
+        AllocationMeter meter;
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        hv::DataFile::readLimited(dir.file("GameState.Gd"), StoredFile::kMaxBytes, bytes, error);
+        reading = meter.peakBytes();
+    }
     run.log().clear();  // keeps the log's room, so only the load itself allocates below
+    {
+        AllocationMeter meter;
+        PlayerDataController::Instance->Load();
+        loading = meter.peakBytes();
+    }
+    ASSERT_GT(loading, reading + 1024);
+    run.log().clear();
     bool threw = false;
     {
-        AllocationMeter meter(16 * 1024);  // room to read the file, not to decode it
+        AllocationMeter meter((reading + loading) / 2);
         try {
             PlayerDataController::Instance->Load();
         } catch (const std::bad_alloc&) {
