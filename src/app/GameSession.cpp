@@ -77,8 +77,14 @@ GameSession::GameSession(const SessionConfig& config) : config_(config) {
     engine_ = std::make_unique<hv::Engine>(eo);
     engine_->log().setEcho(config_.echoLog);
     engine_->log().setEchoLevel(config_.echoLevel);
-    if (!config_.logFile.empty() && !engine_->log().openFile(config_.logFile))
-        throw hv::EngineError("--log " + config_.logFile + ": cannot be written");
+    if (!config_.logFile.empty()) {
+        if (!engine_->log().openFile(config_.logFile))
+            throw hv::EngineError("--log " + config_.logFile + ": cannot be written");
+        // A file that opens may still take nothing (/dev/full): its first line tells.
+        engine_->log().writeFileOnly(hv::LogLevel::Info, "log of a run with data folder " + config_.dataDir);
+        if (!engine_->log().fileError().empty())
+            throw hv::EngineError("--log " + config_.logFile + ": cannot be written (" + engine_->log().fileError() + ")");
+    }
 
     hv::Settings& s = engine_->services().settings;
     s.loadFile(config_.assetsDir + "/settings.json");

@@ -9,6 +9,7 @@
 #include "engine/services/EngineError.h"
 #include "engine/core/SceneManager.h"
 #include "state/ProfileCodec.h"
+#include "state/StoredFile.h"
 
 
 int runHeadless(const Options& o, std::ostream& out, std::ostream& err) {
@@ -36,7 +37,7 @@ int runHeadless(const Options& o, std::ostream& out, std::ostream& err) {
             << e.time().frameCount << " frames, " << e.time().time << " s of game time; data folder "
             << session->config().dataDir << "\n";
     }
-    return status;
+    return finishRun(*session, status, err);
 }
 
 int runDump(const Options& o, std::ostream& out, std::ostream& err) {
@@ -45,13 +46,10 @@ int runDump(const Options& o, std::ostream& out, std::ostream& err) {
     std::string path = dir + (profile ? "/GameState.Gd" : "/Promodata.Gd");
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!hv::DataFile::exists(path)) {
-        err << path << ": no such file\n";
-        return 2;
-    }
-    if (!hv::DataFile::read(path, bytes, error)) {
-        err << path << ": " << error << "\n";
-        return 2;
+    switch (hv::DataFile::readLimited(path, StoredFile::kMaxBytes, bytes, error)) {
+        case hv::DataFile::ReadStatus::Ok: break;
+        case hv::DataFile::ReadStatus::Missing: err << path << ": no such file\n"; return 2;
+        default: err << path << ": " << error << "\n"; return 2;
     }
     try {
         out << (profile ? hv::profileToJson(hv::decodeProfile(bytes)) : hv::promoToJson(hv::decodePromo(bytes))).dump(2)

@@ -1,11 +1,12 @@
 #include "app/Options.h"
 
+#include <climits>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace {
 
-long parseLong(const std::string& opt, const std::string& v, long min) {
+long parseLong(const std::string& opt, const std::string& v, long min, long max = LONG_MAX) {
     size_t used = 0;
     long n = 0;
     try {
@@ -13,8 +14,10 @@ long parseLong(const std::string& opt, const std::string& v, long min) {
     } catch (...) {
         used = 0;
     }
-    if (used != v.size() || v.empty() || n < min)
-        throw std::invalid_argument(opt + " " + v + ": expected a whole number of at least " + std::to_string(min));
+    if (used != v.size() || v.empty() || n < min || n > max)
+        throw std::invalid_argument(opt + " " + v + ": expected a whole number " +
+                                    (max == LONG_MAX ? "of at least " + std::to_string(min)
+                                                     : "from " + std::to_string(min) + " to " + std::to_string(max)));
     return n;
 }
 
@@ -36,6 +39,9 @@ Options Options::parse(const std::vector<std::string>& args) {
     }
     auto value = [&](const std::string& opt) -> std::string {
         if (i + 1 >= args.size()) throw std::invalid_argument(opt + ": needs a value");
+        // An empty folder or file name would quietly mean another one (the current folder, the
+        // real data folder, no script at all).
+        if (args[i + 1].empty()) throw std::invalid_argument(opt + ": the value is empty");
         return args[++i];
     };
     bool dumping = o.command != Command::Run;
@@ -60,8 +66,9 @@ Options Options::parse(const std::vector<std::string>& args) {
             std::string v = value(a);
             auto x = v.find('x');
             if (x == std::string::npos) throw std::invalid_argument("--window " + v + ": expected WIDTHxHEIGHT, e.g. 1280x720");
-            o.windowWidth = static_cast<int>(parseLong("--window", v.substr(0, x), 64));
-            o.windowHeight = static_cast<int>(parseLong("--window", v.substr(x + 1), 64));
+            // Bounded, so a width of 4294967360 is refused rather than wrapped round to 64.
+            o.windowWidth = static_cast<int>(parseLong("--window", v.substr(0, x), 64, kMaxWindowSide));
+            o.windowHeight = static_cast<int>(parseLong("--window", v.substr(x + 1), 64, kMaxWindowSide));
         } else if (a == "--scene") o.scene = value(a);
         else if (a == "--script") o.script = value(a);
         else if (a == "--seed") o.seed = static_cast<std::uint64_t>(parseLong(a, value(a), 0));
@@ -74,9 +81,10 @@ Options Options::parse(const std::vector<std::string>& args) {
             } catch (...) {
                 used = 0;
             }
-            if (used != v.size() || !(d > 0 && d <= 1)) throw std::invalid_argument("--dt " + v + ": expected seconds between 0 and 1, e.g. 0.0166667");
+            if (used != v.size() || !(d >= kMinDt && d <= 1))
+                throw std::invalid_argument("--dt " + v + ": expected seconds from 0.0001 to 1, e.g. 0.0166667");
             o.dt = d;
-        } else if (a == "--frames") o.frames = parseLong(a, value(a), 0);
+        } else if (a == "--frames") o.frames = parseLong(a, value(a), 0, kMaxFrames);
         else if (a == "--set") {
             std::string v = value(a);
             if (v.find('=') == std::string::npos || v[0] == '=') throw std::invalid_argument("--set " + v + ": expected KEY=VALUE");

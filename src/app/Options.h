@@ -9,6 +9,13 @@
 #include "engine/services/Log.h"
 
 struct Options {
+    // The most frames a run or a script command may ask for: about 46 hours at 60 frames a second.
+    static constexpr long kMaxFrames = 10'000'000;
+    // The shortest fixed frame step.
+    static constexpr double kMinDt = 1e-4;
+    // The widest or tallest window, in pixels.
+    static constexpr long kMaxWindowSide = 16384;
+
     enum class Command { Run, ProfileDump, PromoDump, Help, Version };
     Command command = Command::Run;
     bool headless = false;

@@ -1,5 +1,8 @@
 #include "app/RunSetup.h"
 
+#include <exception>
+#include <new>
+
 SessionConfig sessionConfigFor(const Options& o, bool headless) {
     SessionConfig c;
     c.headless = headless;
@@ -21,12 +24,28 @@ bool loadScriptOption(const Options& o, std::optional<ScenarioScript>& script, s
     } catch (const ScriptError& e) {
         err << e.what() << "\n";
         return false;
+    } catch (const std::bad_alloc&) {
+        err << o.script << ": cannot be read (out of memory)\n";
+        return false;
+    } catch (const std::exception& e) {
+        err << o.script << ": cannot be read (" << e.what() << ")\n";
+        return false;
     }
 }
 
 bool loadFirstScene(GameSession& session, const Options& o, std::ostream& err) {
     std::string error;
-    if (session.loadScene(o.scene, error)) return true;
+    if (session.loadScene(o.scene, error)) return finishRun(session, 0, err) == 0;
     err << "scene \"" << o.scene << "\" not loaded: " << error << "\n";
     return false;
+}
+
+int finishRun(GameSession& session, int status, std::ostream& err) {
+    const std::string& failure = session.engine().services().application.failure();
+    if (failure.empty()) return status;
+    hv::Log& log = session.engine().log();
+    log.setEcho(false);  // said once, on err
+    log.write(hv::LogLevel::Error, failure);
+    err << failure << "\n";
+    return 2;
 }

@@ -46,7 +46,7 @@ bool compareValue(const nlohmann::ordered_json& v, CompareOp op, const std::stri
     if (v.is_number()) {
         char* end = nullptr;
         double b = std::strtod(written.c_str(), &end);
-        if (end == written.c_str() || *end) {
+        if (end == written.c_str() || *end || !std::isfinite(b)) {
             seen += " (a number; \"" + written + "\" is not)";
             return false;
         }

@@ -1,10 +1,24 @@
 #include "app/ScenarioScript.h"
 
-#include <fstream>
+#include <cctype>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
 #include <set>
 #include <sstream>
 
+#include "app/Options.h"
+#include "engine/services/DataFile.h"
+
 namespace {
+
+// Limits of what a script may ask for: an hour of game time a command, a screen's worth of
+// pointer movement many times over, and numbers a float (every value the game shows) holds.
+constexpr double kMaxSeconds = 3600;
+constexpr double kMaxPixels = 100000;
+constexpr double kMaxScroll = 10000;
+constexpr double kMaxValue = FLT_MAX;
 
 std::optional<CompareOp> parseOp(const std::string& s) {
     if (s == "==") return CompareOp::Eq;
@@ -16,16 +30,34 @@ std::optional<CompareOp> parseOp(const std::string& s) {
     return std::nullopt;
 }
 
-double number(const std::string& s, const std::string& what, const std::string& at) {
-    size_t used = 0;
+std::string shown(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+// Whether the whole of s reads as a number (nan, inf and 1e400 included).
+bool numeric(const std::string& s, double& value) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+    char* end = nullptr;
+    value = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size();
+}
+
+// A number as written in a script: finite and from min to max, or the script is malformed.
+double number(const std::string& s, const std::string& what, const std::string& at, double min = -kMaxValue,
+              double max = kMaxValue) {
     double d = 0;
-    try {
-        d = std::stod(s, &used);
-    } catch (...) {
-        used = 0;
-    }
-    if (used != s.size() || s.empty()) throw ScriptError(at + ": " + what + " must be a number, not \"" + s + "\"");
+    if (!numeric(s, d)) throw ScriptError(at + ": " + what + " must be a number, not \"" + s + "\"");
+    if (!std::isfinite(d) || d < min || d > max)
+        throw ScriptError(at + ": " + what + " must be a number from " + shown(min) + " to " + shown(max) + ", not " + s);
     return d;
+}
+
+// A comparison value: a text, true or false, or a number that number() accepts.
+void checkValue(const std::string& s, const std::string& at) {
+    double d = 0;
+    if (numeric(s, d)) number(s, "the value", at);
 }
 
 struct Words {
@@ -78,6 +110,7 @@ Condition parseCondition(const Words& t, size_t from, const std::string& at) {
         c.path = t.w[from + 1];
         c.op = op(2);
         c.text = t.w[from + 3];
+        checkValue(c.text, at);
     } else if (k == "position") {
         need(5, "position PATH AXIS OP NUMBER");
         c.kind = Condition::Kind::Position;
@@ -95,6 +128,7 @@ Condition parseCondition(const Words& t, size_t from, const std::string& at) {
         if (c.name.find('.') == std::string::npos) throw ScriptError(at + ": expected TYPE.FIELD, e.g. Rigidbody.isKinematic");
         c.op = op(3);
         c.text = t.w[from + 4];
+        checkValue(c.text, at);
     } else if (k == "log") {
         need(2, "log \"STRING\"");
         c.kind = Condition::Kind::Log;
@@ -190,20 +224,19 @@ ScenarioScript ScenarioScript::parse(const std::string& text, const std::string&
         if (k == "frames") {
             t.need(2, "frames N");
             c.kind = K::Frames;
-            double v = number(t.w[1], "N", at);
-            if (v < 0 || v != static_cast<long>(v)) throw ScriptError(at + ": N must be a whole number of frames");
+            double v = number(t.w[1], "N", at, 0, static_cast<double>(Options::kMaxFrames));
+            if (v != std::floor(v)) throw ScriptError(at + ": N must be a whole number of frames");
             c.count = static_cast<long>(v);
         } else if (k == "wait") {
             t.need(2, "wait S");
             c.kind = K::Wait;
-            c.seconds = number(t.w[1], "S", at);
-            if (c.seconds < 0) throw ScriptError(at + ": S must not be negative");
+            c.seconds = number(t.w[1], "S", at, 0, kMaxSeconds);
         } else if (k == "until") {
             c.kind = K::Until;
             c.seconds = 30;
             size_t end = t.size();
             if (t.size() >= 4 && t.w[t.size() - 2] == "within" && !t.quoted[t.size() - 2]) {
-                c.seconds = number(t.w.back(), "the time limit", at);
+                c.seconds = number(t.w.back(), "the time limit", at, 0, kMaxSeconds);
                 end = t.size() - 2;
             }
             Words sub = t;
@@ -230,16 +263,16 @@ ScenarioScript ScenarioScript::parse(const std::string& text, const std::string&
             if (!inputs.count(t.w[1])) throw ScriptError(at + ": INPUT must be gas, brake, left, right, handbrake or nitro");
             c.kind = K::Hold;
             c.arg = t.w[1];
-            c.seconds = number(t.w[2], "S", at);
+            c.seconds = number(t.w[2], "S", at, 0, kMaxSeconds);
         } else if (k == "drag") {
             t.need(3, "drag DX DY");
             c.kind = K::Drag;
-            c.x = number(t.w[1], "DX", at);
-            c.y = number(t.w[2], "DY", at);
+            c.x = number(t.w[1], "DX", at, -kMaxPixels, kMaxPixels);
+            c.y = number(t.w[2], "DY", at, -kMaxPixels, kMaxPixels);
         } else if (k == "scroll") {
             t.need(2, "scroll V");
             c.kind = K::Scroll;
-            c.x = number(t.w[1], "V", at);
+            c.x = number(t.w[1], "V", at, -kMaxScroll, kMaxScroll);
         } else if (k == "ads") {
             t.need(3, "ads next RESULT");
             static const std::set<std::string> results = {"finished", "skipped", "failed", "unfilled"};
@@ -272,9 +305,12 @@ ScenarioScript ScenarioScript::parse(const std::string& text, const std::string&
 }
 
 ScenarioScript ScenarioScript::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw ScriptError(path + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path);
+    std::string text, error;
+    switch (hv::DataFile::readText(path, kMaxBytes, text, error)) {
+        case hv::DataFile::ReadStatus::Ok: break;
+        case hv::DataFile::ReadStatus::Missing:
+        case hv::DataFile::ReadStatus::Failed: throw ScriptError(path + ": cannot be read (" + error + ")");
+        default: throw ScriptError(path + ": " + error);
+    }
+    return parse(text, path);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Scenario scripts: plain text, one command a line, '#' starts a comment, strings in double
-// quotes. Parsing checks every line before anything runs.
+// quotes. Parsing checks every line before anything runs, every number included: finite and
+// within what its command can use.
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,8 +41,13 @@ struct ScriptCommand {
 
 class ScenarioScript {
 public:
+    // Far beyond any script's length; a device or a huge file is refused, not read whole.
+    static constexpr std::size_t kMaxBytes = 1024 * 1024;
+
     // Throws ScriptError "file:line: message".
     static ScenarioScript parse(const std::string& text, const std::string& file);
+    // Throws ScriptError "path: ..." for a file that cannot be read, a folder or a file over
+    // kMaxBytes, or as parse.
     static ScenarioScript load(const std::string& path);
     const std::vector<ScriptCommand>& commands() const { return commands_; }
     const std::string& file() const { return file_; }

@@ -190,14 +190,14 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     if (!loadFirstScene(*session, o, err)) return 2;
     if (!script) {
         run->play(o.frames);
-        return 0;
+        return finishRun(*session, 0, err);
     }
     ScenarioRunner runner(*session, out, err);
     runner.screenshot = [&](const std::string& file, std::string& why) { return run->screenshot(file, why); };
     run->setScripted(true);
     int status = runner.run(*script);
     if (o.frames) session->frames(*o.frames);
-    return status;
+    return finishRun(*session, status, err);
 }
 
 #else

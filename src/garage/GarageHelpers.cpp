@@ -9,6 +9,7 @@
 #include "menus/MainMenuManager.h"
 #include "menus/MenuProfile.h"
 #include "monetisation/AdsManager.h"
+#include "state/Money.h"
 #include "state/PlayerDataController.h"
 
 namespace garage {
@@ -47,11 +48,12 @@ PlayerCar* selectedVehicle(const hv::Handle<PlayerDataController>& owner) {
     return data ? menus::selectedVehicle(*data) : nullptr;
 }
 
-void payUnlock(PlayerDataController& owner, PlayerCar& car, MainMenuManager* menu) {
-    owner.playerData.PlayerGold -= car.UnlockPrice;
+bool payUnlock(PlayerDataController& owner, PlayerCar& car, MainMenuManager* menu) {
+    if (!Money::pay(owner.playerData.PlayerGold, car.UnlockPrice)) return false;
     car.isLocked = false;
     owner.Save();
     if (menu) menu->RefreshData();
+    return true;
 }
 
 void sendVehicleEvent(const char* name, const PlayerCar& car) {

@@ -26,9 +26,10 @@ MainMenuManager* menuOf(const hv::Handle<MainMenuManager>& set);
 PlayerDataSerializeable* profileOf(const hv::Handle<PlayerDataController>& owner);
 PlayerCar* selectedVehicle(const hv::Handle<PlayerDataController>& owner);
 
-// Pays the vehicle's gold price, unlocks it, stores the profile and refreshes the menu's header.
-// The balance was tested by the menu controller before its popup confirmed the purchase.
-void payUnlock(PlayerDataController& owner, PlayerCar& car, MainMenuManager* menu);
+// Pays the vehicle's gold price, unlocks it, stores the profile and refreshes the menu's header;
+// false, changing nothing, when the balance cannot pay (the menu controller tested it before its
+// popup confirmed, but a stored negative balance never pays).
+bool payUnlock(PlayerDataController& owner, PlayerCar& car, MainMenuManager* menu);
 
 // Sends a garage event ("Unlock", "Upgrade") that names the vehicle.
 void sendVehicleEvent(const char* name, const PlayerCar& car);

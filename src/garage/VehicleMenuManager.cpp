@@ -7,6 +7,7 @@
 #include "garage/VehicleArrivalAnimation.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuProfile.h"
+#include "state/Money.h"
 #include "state/PlayerDataController.h"
 
 HV_REGISTER(VehicleMenuManager, hv::Behaviour) {
@@ -169,16 +170,14 @@ void VehicleMenuManager::refreshContent() {
 
 void VehicleMenuManager::Unlock() {
     PlayerCar* car = garage::selectedVehicle(profileOwner);
-    if (!car) return;
-    garage::payUnlock(*profileOwner, *car, garage::menuOf(menuManger));
+    if (!car || !garage::payUnlock(*profileOwner, *car, garage::menuOf(menuManger))) return;
     refreshContent();
     garage::sendVehicleEvent("Unlock", *car);
 }
 
 void VehicleMenuManager::upgrade() {
     PlayerCar* car = garage::selectedVehicle(profileOwner);
-    if (!car) return;
-    playerData()->PlayerCash -= car->UpgradePrice;
+    if (!car || !Money::pay(playerData()->PlayerCash, car->UpgradePrice)) return;
     car->UpgradeLevel += 1;
     car->Speed = upgraded(car->Speed);
     car->Acceleration = upgraded(car->Acceleration);

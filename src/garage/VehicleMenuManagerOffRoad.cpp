@@ -101,8 +101,7 @@ void VehicleMenuManagerOffRoad::refreshContent() {
 
 void VehicleMenuManagerOffRoad::Unlock() {
     PlayerCar* car = garage::selectedVehicle(profileOwner);
-    if (!car) return;
-    garage::payUnlock(*profileOwner, *car, garage::menuOf(menuManger));
+    if (!car || !garage::payUnlock(*profileOwner, *car, garage::menuOf(menuManger))) return;
     refreshContent();
     garage::sendVehicleEvent("Unlock", *car);
 }

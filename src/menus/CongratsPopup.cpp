@@ -1,6 +1,7 @@
 #include "menus/CongratsPopup.h"
 
 #include "menus/MenuProfile.h"
+#include "state/Money.h"
 
 HV_REGISTER(CongratsPopup, hv::Behaviour) {
     t.field("Reward", &CongratsPopup::Reward)
@@ -16,6 +17,6 @@ void CongratsPopup::OnEnable() {
 void CongratsPopup::giveReward() {
     playerData = menus::profile();
     if (!playerData) return;
-    playerData->PlayerGold += Reward;
+    Money::add(playerData->PlayerGold, Reward);
     menus::saveProfile();
 }

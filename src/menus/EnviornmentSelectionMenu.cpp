@@ -6,6 +6,7 @@
 #include "engine/services/Log.h"
 #include "engine/core/SceneManager.h"
 #include "state/MConstants.h"
+#include "state/Money.h"
 
 HV_REGISTER(EnviornmentSelectionMenu, hv::Behaviour) {
     t.field("menuManger", &EnviornmentSelectionMenu::menuManger)
@@ -26,7 +27,7 @@ void EnviornmentSelectionMenu::SelectEnviornMent(int id) {
     p->CurrentEnvironment = id;
     PlayerEnvironment* record = menus::environment(*p, id);
     if (record && record->ID == id && record->isLocked) {
-        if (p->PlayerGold < record->UnlockPrice) {
+        if (!Money::canPay(p->PlayerGold, record->UnlockPrice)) {
             OutOfCashMenu::isCarBuy = false;
             OutOfCashMenu::isUpgrade = false;
             menu->showSubMenu(SubMenuNames::OUT_OF_CASH);
@@ -45,7 +46,10 @@ void EnviornmentSelectionMenu::UnlockEnviornment() {
     if (!p) return;
     PlayerEnvironment* record = menus::environment(*p, p->CurrentEnvironment);
     if (!record) return;
-    p->PlayerGold -= record->UnlockPrice;
+    if (!Money::pay(p->PlayerGold, record->UnlockPrice)) {
+        SelectEnviornMent(p->CurrentEnvironment);  // still locked: shows what is missing
+        return;
+    }
     record->isLocked = false;
     menus::saveProfile();
     if (MainMenuManager* menu = menuManger.get()) menu->RefreshData();

@@ -2,6 +2,7 @@
 
 #include "menus/MenuProfile.h"
 #include "menus/OutOfCashMenu.h"
+#include "menus/SaveFailedNotice.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/PromoDataController.h"
 #include "engine/services/Application.h"
@@ -13,6 +14,7 @@
 #include "engine/services/Settings.h"
 #include "kits/VehicleSettings.h"
 #include "state/MConstants.h"
+#include "state/Money.h"
 
 HV_REGISTER(MainMenuManager, hv::Behaviour) {
     t.field("PlayerGoldText", &MainMenuManager::PlayerGoldText)
@@ -76,6 +78,7 @@ void MainMenuManager::Awake() {
                                                               : SubMenuNames::CONGRATS_POPUP);
         return true;
     };
+    if (hv::World* world = gameObject().world()) SaveFailedNotice::create(*world);
     if (menusList.size() != kMenuCount || subMenusList.size() != kSubMenuCount) {
         hv::Log::Error("MainMenuManager on " + gameObject().path() + ": menusList needs " + std::to_string(kMenuCount) +
                        " menus and subMenusList " + std::to_string(kSubMenuCount) +
@@ -193,7 +196,7 @@ void MainMenuManager::openCarUnlockPopup() {
     PlayerDataSerializeable* p = menus::profile();
     PlayerCar* car = p ? menus::selectedVehicle(*p) : nullptr;
     if (!car) return;
-    if (p->PlayerGold >= car->UnlockPrice) {
+    if (Money::canPay(p->PlayerGold, car->UnlockPrice)) {
         showSubMenu(SubMenuNames::CAR_UNLOCK_POPUP);
         return;
     }
@@ -206,7 +209,7 @@ void MainMenuManager::openCarUpGradePopup() {
     PlayerDataSerializeable* p = menus::profile();
     PlayerCar* car = p ? menus::selectedVehicle(*p) : nullptr;
     if (!car) return;
-    if (p->PlayerCash < car->UpgradePrice) {
+    if (!Money::canPay(p->PlayerCash, car->UpgradePrice)) {
         // The out-of-cash popup then shows the cash missing for the upgrade.
         OutOfCashMenu::isUpgrade = true;
         showSubMenu(SubMenuNames::OUT_OF_CASH);

@@ -1,6 +1,7 @@
 #include "menus/OutOfCashMenu.h"
 
 #include "menus/MenuProfile.h"
+#include "state/Money.h"
 
 HV_REGISTER(OutOfCashMenu, hv::Behaviour) {
     t.field("totalCoins", &OutOfCashMenu::totalCoins)
@@ -25,7 +26,7 @@ void OutOfCashMenu::OnEnable() {
     } else if (PlayerEnvironment* env = menus::environment(*playerData, playerData->CurrentEnvironment)) {
         price = env->UnlockPrice;
     }
-    menus::setText(requiredCoins, std::to_string(price - have));
+    menus::setText(requiredCoins, std::to_string(Money::sum(price, -static_cast<std::int64_t>(have))));
     menus::setText(totalCoins, std::to_string(have));
     menus::setText(titleText, isUpgrade ? "NOT ENOUGH CASH" : "NOT ENOUGH GOLD");
 }

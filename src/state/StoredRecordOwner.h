@@ -1,8 +1,9 @@
 #pragma once
 // The owner of one stored record in the persistent data folder, over the record's codec: loads it
-// when created (a missing file, or a damaged one kept aside under a new name, gives the owner's
-// defaults, written at once), survives scene loads, and replaces the whole file on Save (through
-// a temporary file and a rename).
+// when created (a missing file, or one the decoder refuses, kept aside under a new name, gives the
+// owner's defaults, written at once; a file that cannot be read for another reason stops the run
+// and is never overwritten), survives scene loads, and replaces the whole file on Save (through a
+// temporary file and a rename).
 //
 // Codec: `Record`, `fileName` (below the data folder, with its leading "/"), `what` (names the
 // record in log lines), `decode` (throws on bad content) and `encode`. Self: the owner component;
@@ -37,10 +38,13 @@ public:
     }
 
     void Load() {
+        unreadable_ = true;  // until the load has ended: no save may replace a file not yet read
         auto result = StoredFile::load(filePath(), Codec::what, [this](const std::vector<std::uint8_t>& bytes) {
             playerData = Codec::decode(bytes);
         });
-        if (result != StoredFile::LoadResult::Loaded) LoadSaveDeafultData();
+        unreadable_ = result == StoredFile::LoadResult::Failed;
+        if (result == StoredFile::LoadResult::Missing || result == StoredFile::LoadResult::Damaged)
+            LoadSaveDeafultData();
     }
 
     // The record as the scene's defaults give it, written at once.
@@ -50,7 +54,17 @@ public:
         Save();
     }
 
-    void Save() { StoredFile::save(filePath(), Codec::what, Codec::encode(playerData)); }
+    // Replaces the file; never one that could not be read. A failure is kept for the player in
+    // saveProblem() and the next Save tries again.
+    void Save() {
+        if (unreadable_) return;
+        std::string reason;
+        saveProblem_ = StoredFile::save(filePath(), Codec::what, Codec::encode(playerData), &reason) ? "" : reason;
+    }
+
+    // Why the last Save failed, in a few words for the player ("disk full"); empty once a save
+    // has worked.
+    const std::string& saveProblem() const { return saveProblem_; }
 
     std::string filePath() const { return hv::Application::persistentDataPath() + Codec::fileName; }
 
@@ -59,4 +73,8 @@ public:
         t.template field<hv::Handle<hv::GameObject>>("defaultPlayerDataObject", &StoredRecordOwner::defaultPlayerDataObject)
             .template op<void>("Save", &StoredRecordOwner::Save);
     }
+
+private:
+    std::string saveProblem_;
+    bool unreadable_ = false;  // the file could not be read: it must not be overwritten
 };

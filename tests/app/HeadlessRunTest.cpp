@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 
@@ -136,4 +138,49 @@ TEST(HeadlessRun, PromoDumpShowsANullLinkAsNull) {
     const auto j = nlohmann::json::parse(dump.output);
     EXPECT_TRUE(j["PromoListList"][0]["gameLink"].is_null()) << dump.output;
     EXPECT_EQ(j["PromoListList"][1]["gameLink"], "https://example.org/two");
+}
+
+// Bad input from outside (options, files the game reads, scripts) ends the run with exit
+// status 2 and one line naming what and where, and never with a crash.
+TEST(HeadlessRun, BadInputIsRefusedWithOneLine) {
+    TempDir dir;
+    auto folder = [&](const std::string& name) {
+        std::filesystem::create_directories(dir.file(name));
+        return dir.file(name);
+    };
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.file(name)) << text;
+        return dir.file(name);
+    };
+    const std::string deep(100000, '[');
+    folder("big");
+    write("big/settings.json", "{\"ads.fillRate\": 1e400}");
+    folder("deep");
+    write("deep/settings.json", "{\"a\": " + deep + "}");
+    folder("odd/settings.json");
+    struct Case {
+        std::string args;
+        std::string says;
+    } cases[] = {
+        {"--script /dev/zero", "/dev/zero: gives more than the 1 MB it may be"},
+        {"--script " + folder("scripts"), dir.file("scripts") + ": is a folder"},
+        {"--script " + write("nan.hvs", "frames 1\nwait nan\n"), dir.file("nan.hvs") + ":2: S must be a number from 0 to 3600, not nan"},
+        {"--data-dir ''", "haulvane: --data-dir: the value is empty"},
+        {"--log /dev/full", "--log /dev/full: cannot be written (No space left on device)"},
+        {"--frames 10000001", "haulvane: --frames 10000001: expected a whole number from 0 to 10000000"},
+        {"--dt 1e-300", "haulvane: --dt 1e-300: expected seconds from 0.0001 to 1"},
+        {"--set x=" + deep, "--set x:1:65: nested deeper than 64 levels"},
+        {"--data-dir " + dir.file("big") + " --frames 1", dir.file("big/settings.json") + ":1:18: the number 1e400 is out of range"},
+        {"--data-dir " + dir.file("deep") + " --frames 1", dir.file("deep/settings.json") + ":1:70: nested deeper than 64 levels"},
+        {"--data-dir " + dir.file("odd") + " --frames 1", dir.file("odd/settings.json") + ": is a folder"},
+    };
+    for (const auto& c : cases) {
+        std::string args = "--headless " + c.args;
+        if (c.args.find("--data-dir") == std::string::npos) args += " --data-dir " + dir.file("data");
+        auto r = runGame(args);
+        SCOPED_TRACE(c.args.substr(0, 80));
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_EQ(r.output.substr(0, c.says.size()), c.says) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+    }
 }

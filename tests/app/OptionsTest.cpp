@@ -54,6 +54,18 @@ TEST(Options, RefusesBadCommandLinesWithOneLine) {
         {{"--log-level", "debug"}, "--log-level debug: expected info, warning, error or none"},
         {{"profile"}, "profile: expected \"profile dump\""},
         {{"profile", "dump", "--headless"}, "--headless: not an option of the dump commands"},
+        // An empty name would quietly stand for another folder or file.
+        {{"--data-dir", ""}, "--data-dir: the value is empty"},
+        {{"profile", "dump", "--data-dir", ""}, "--data-dir: the value is empty"},
+        {{"--script", ""}, "--script: the value is empty"},
+        {{"--log", ""}, "--log: the value is empty"},
+        // Frame counts and steps a run can actually take.
+        {{"--frames", "10000001"}, "--frames 10000001: expected a whole number from 0 to 10000000"},
+        {{"--frames", "99999999999999999999"}, "--frames 99999999999999999999: expected a whole number from 0"},
+        {{"--dt", "1e-300"}, "--dt 1e-300: expected seconds from 0.0001 to 1"},
+        {{"--dt", "nan"}, "--dt nan: expected seconds"},
+        {{"--dt", "inf"}, "--dt inf: expected seconds"},
+        {{"--window", "4294967360x720"}, "--window 4294967360: expected a whole number from 64 to 16384"},
     };
     for (const auto& c : cases) {
         try {

@@ -46,6 +46,29 @@ TEST(ScenarioScript, MalformedLinesNameFileAndLine) {
         {"ads next maybe", "ads next"},
         {"click \"A/B", "not closed"},
         {"key sideways a", "key down KEY"},
+        // Every number must be finite and within what its command can use.
+        {"until scene UIScene within nan", "t.hvs:1: the time limit must be a number from 0 to 3600, not nan"},
+        {"until scene UIScene within inf", "t.hvs:1: the time limit must be a number from 0 to 3600, not inf"},
+        {"until scene UIScene within -1", "the time limit must be a number from 0 to 3600, not -1"},
+        {"expect profile PlayerGold == inf", "t.hvs:1: the value must be a number from -3.40282e+38 to 3.40282e+38, not inf"},
+        {"expect profile PlayerGold == 1e400", "the value must be a number from -3.40282e+38 to 3.40282e+38, not 1e400"},
+        {"expect profile PlayerGold == \"nan\"", "the value must be a number"},
+        {"expect state CurrentLevelNumber >= -inf", "not -inf"},
+        {"expect field A Text.fontSize < 1e39", "not 1e39"},
+        {"expect fill A == nan", "the value must be a number from"},
+        {"expect speed A > inf", "not inf"},
+        {"expect position A x == 1e39", "not 1e39"},
+        {"wait nan", "t.hvs:1: S must be a number from 0 to 3600, not nan"},
+        {"wait inf", "S must be a number from 0 to 3600, not inf"},
+        {"wait 1e300", "S must be a number from 0 to 3600, not 1e300"},
+        {"wait -1", "S must be a number from 0 to 3600, not -1"},
+        {"hold gas -5", "t.hvs:1: S must be a number from 0 to 3600, not -5"},
+        {"hold brake inf", "S must be a number from 0 to 3600"},
+        {"frames 1e300", "N must be a number from 0 to 1e+07, not 1e300"},
+        {"frames nan", "N must be a number from 0 to 1e+07, not nan"},
+        {"drag nan 0", "DX must be a number from -100000 to 100000, not nan"},
+        {"drag 0 1e9", "DY must be a number from -100000 to 100000, not 1e9"},
+        {"scroll inf", "V must be a number from -10000 to 10000, not inf"},
     };
     for (const auto& c : cases) {
         try {
@@ -55,6 +78,21 @@ TEST(ScenarioScript, MalformedLinesNameFileAndLine) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.text << " -> " << e.what();
         }
     }
+}
+
+TEST(ScenarioScript, ValuesThatAreNotNumbersStayTexts) {
+    auto s = ScenarioScript::parse(
+        "expect profile CarsList[1].isLocked == true\n"
+        "expect field A Text.text == hello\n"
+        "expect profile PlayerGold == 2147483647\n"
+        "expect profile PlayerGold >= -2147483648\n"
+        "until scene UIScene within 3600\n"
+        "wait 0\n"
+        "frames 10000000\n",
+        "t.hvs");
+    ASSERT_EQ(s.commands().size(), 7u);
+    EXPECT_EQ(s.commands()[1].cond->text, "hello");
+    EXPECT_EQ(s.commands()[6].count, 10000000);
 }
 
 TEST(ScenarioRunner, FailedExpectationPrintsLineExpectationAndWhatWasSeen) {

@@ -1,5 +1,7 @@
 #include "garage/GarageRun.h"
 
+#include <climits>
+
 namespace {
 
 // The off-road garage opened on vehicle `selected`, after `last` was the last unlocked one shown;
@@ -95,6 +97,19 @@ TEST(OffRoadGarage, AVehicleBroughtUpStandsALiftAboveItsRestHeight) {
             run.seconds(0.3);
         }
         EXPECT_NEAR(run.height(2), rest + VehicleMenuManagerOffRoad::lift, 1e-4f) << "lap " << lap;
+    }
+}
+
+TEST(OffRoadGarage, UnlockWithoutTheGoldBuysNothing) {
+    for (int gold : {999, -1, INT_MIN}) {
+        SCOPED_TRACE(gold);
+        OffRoadRun run(1, 1);
+        run.profile().PlayerGold = gold;
+        run.next();  // 2: locked, 1000 gold
+        run.offRoad().Unlock();
+        EXPECT_EQ(run.profile().PlayerGold, gold);
+        EXPECT_TRUE(run.car(2).isLocked);
+        EXPECT_TRUE(run.stored().CarsList->at(1).isLocked);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "garage/GarageRun.h"
 
+#include <climits>
+
 #include "garage/VehicleArrivalAnimation.h"
 #include "monetisation/AdsManager.h"
 #include "kits/CarController.h"
@@ -174,6 +176,47 @@ TEST(Garage, UnlockPaysGoldSavesAndReports) {
     EXPECT_FALSE(run.widget("BuyButton"));
     EXPECT_FALSE(run.widget("LockMarker"));
     EXPECT_TRUE(run.widget("UpgradeButton"));
+}
+
+// Buying is refused, taking nothing, when the balance cannot pay: too little, or below zero
+// (a stored negative balance pays for nothing, even a price below zero).
+TEST(Garage, ABalanceThatCannotPayBuysNothing) {
+    struct Case {
+        const char* what;
+        int gold, cash, unlockPrice, upgradePrice;
+        bool upgrade;
+    } cases[] = {
+        {"one gold short", 999, 0, 1000, 400, false},
+        {"negative gold", -5, 0, 1000, 400, false},
+        {"negative gold, negative price", -5, 0, -10, 400, false},
+        {"one cash short", 0, 399, 1000, 400, true},
+        {"lowest cash", 0, INT_MIN, 1000, 400, true},
+        {"negative cash, negative price", 0, -1, 1000, -400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CityRun run(c.upgrade ? 1 : 2);
+        PlayerCar& car = run.car(c.upgrade ? 1 : 2);
+        car.UnlockPrice = c.unlockPrice;
+        car.UpgradePrice = c.upgradePrice;
+        run.profile().PlayerGold = c.gold;
+        run.profile().PlayerCash = c.cash;
+        const PlayerCar before = car;
+        const PlayerDataSerializeable stored = run.stored();
+        if (c.upgrade) run.city().upgrade();
+        else run.city().Unlock();
+        EXPECT_EQ(run.profile().PlayerGold, c.gold);
+        EXPECT_EQ(run.profile().PlayerCash, c.cash);
+        EXPECT_EQ(car, before);
+        EXPECT_EQ(run.stored(), stored) << "nothing saved";
+    }
+    // A price below zero costs nothing to a balance that can pay: it never adds money.
+    CityRun run(2);
+    run.car(2).UnlockPrice = -10;
+    run.profile().PlayerGold = 5;
+    run.city().Unlock();
+    EXPECT_EQ(run.profile().PlayerGold, 5);
+    EXPECT_FALSE(run.car(2).isLocked);
 }
 
 TEST(Garage, FiveUpgradesCompoundTheStatsAndFinishTheVehicle) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "menus/MenuRun.h"
+
+#include <sys/resource.h>
+
+#include <csignal>
 #include "monetisation/PromoDataController.h"
 #include "engine/services/QualitySettings.h"
 #include "state/MConstants.h"
@@ -123,6 +127,7 @@ TEST(MainMenu, PlayWithTheSelectedVehicleOrItsPurchasePath) {
         {1, 300, S::SETTING_MENU, true},       // unlocked: on to the modes
         {2, 1000, S::CAR_UNLOCK_POPUP, false},  // locked, gold enough (exactly the price)
         {2, 999, S::OUT_OF_CASH, false},        // locked, one gold short
+        {2, -1, S::OUT_OF_CASH, false},         // a negative balance buys nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("vehicle " + std::to_string(c.vehicle) + ", gold " + std::to_string(c.gold));
@@ -136,8 +141,8 @@ TEST(MainMenu, PlayWithTheSelectedVehicleOrItsPurchasePath) {
         EXPECT_EQ(run.shownPopup(), c.modeMenu ? -1 : popupIndex(c.popup));
         if (c.popup == S::OUT_OF_CASH) {
             EXPECT_TRUE(OutOfCashMenu::isCarBuy);
-            EXPECT_EQ(run.text("ref:OutOfCashMenu.requiredCoins"), "1");
-            EXPECT_EQ(run.text("ref:OutOfCashMenu.totalCoins"), "999");
+            EXPECT_EQ(run.text("ref:OutOfCashMenu.requiredCoins"), std::to_string(1000 - c.gold));
+            EXPECT_EQ(run.text("ref:OutOfCashMenu.totalCoins"), std::to_string(c.gold));
         }
         if (c.popup == S::CAR_UNLOCK_POPUP) {
             EXPECT_EQ(run.text("ref:CarUnlockPopupMenu.requiredCoins"), "1000");
@@ -321,4 +326,43 @@ TEST(MainMenu, AMenuSceneWithTooFewMenusSaysSoAndStillRuns) {
     run.press(hv::KeyCode::Escape);
     run.press(hv::KeyCode::Escape);
     EXPECT_EQ(run.menu().menusStack, std::vector<M>{M::MAIN_MENU});
+}
+
+// No file of this process may grow past a few bytes while it lives: every save fails.
+struct TinyFileLimit {
+    rlimit was{};
+    void (*handler)(int);
+    TinyFileLimit() {
+        getrlimit(RLIMIT_FSIZE, &was);
+        rlimit small = was;
+        small.rlim_cur = 16;
+        handler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~TinyFileLimit() {
+        setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, handler);
+    }
+};
+
+// A save that fails is told on screen, over whatever menu is open, until a save works again.
+TEST(MainMenu, AFailedSaveShowsANoticeUntilASaveWorks) {
+    MenuRun run;
+    const std::string notice = "PopupCanvas/SaveFailedNotice/Message";
+    EXPECT_FALSE(run.active(notice));
+    run.profile().PlayerGold = 77;
+    {
+        TinyFileLimit limit;
+        ASSERT_TRUE(run.click("bound:MainMenuManager.openSettings"));  // opening the settings saves
+        run.frames(1);
+    }
+    EXPECT_TRUE(run.active(notice));
+    EXPECT_EQ(run.text(notice), "Progress could not be saved: the file grew too large");
+    EXPECT_NE(run.stored().PlayerGold, 77);
+    run.press(hv::KeyCode::Escape);  // closes the settings: the notice takes no clicks
+    EXPECT_TRUE(run.active(notice));
+    ASSERT_TRUE(run.click("bound:MainMenuManager.openSettings"));
+    run.frames(1);
+    EXPECT_FALSE(run.active(notice));
+    EXPECT_EQ(run.stored().PlayerGold, 77);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 
 #include "menus/EnviornmentSelectionMenu.h"
@@ -140,6 +141,26 @@ TEST(EnvironmentMenu, ChoosingAnEnvironmentLoadsItOrOffersItsPurchase) {
         }
         run.frames(2);
         EXPECT_EQ(run.activeScene(), c.scene);
+    }
+}
+
+// The purchase popup's button pays only with the gold there: otherwise nothing is bought and
+// the popup shows what is missing.
+TEST(EnvironmentMenu, BuyingWithoutTheGoldBuysNothing) {
+    for (int gold : {1499, -1, INT_MIN}) {
+        SCOPED_TRACE(gold);
+        MenuRun run;
+        run.profile().PlayerGold = 2000;
+        toEnvironments(run);
+        ASSERT_TRUE(run.click(std::string(kEnvironments) + "/OffRoad"));
+        ASSERT_EQ(run.shownPopup(), popupIndex(S::ENV_UNLOCK_POPUP));
+        run.profile().PlayerGold = gold;  // spent elsewhere while the popup was open
+        ASSERT_TRUE(run.click("bound:EnviornmentSelectionMenu.UnlockEnviornment"));
+        EXPECT_EQ(run.profile().PlayerGold, gold);
+        EXPECT_TRUE(run.profile().envioronmentList->at(1).isLocked);
+        EXPECT_TRUE(run.stored().envioronmentList->at(1).isLocked);
+        EXPECT_EQ(run.shownPopup(), popupIndex(S::OUT_OF_CASH));
+        EXPECT_FALSE(run.sent("UnlockEnviroment", {{"Enviroment", "2"}}));
     }
 }
 

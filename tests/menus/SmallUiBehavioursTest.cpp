@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <regex>
 
 #include "menus/CongratsPopup.h"
@@ -38,6 +39,9 @@ TEST(Popups, OutOfCashShowsWhatIsMissingForEachKindOfPurchase) {
         {true, true, 300, 150, "250", "150", "NOT ENOUGH CASH"},
         {false, true, 300, 150, "250", "150", "NOT ENOUGH CASH"},
         {true, false, 1200, 150, "-200", "1200", "NOT ENOUGH GOLD"},
+        // What is missing is held within the range of a balance, never wrapped round.
+        {true, false, INT_MIN, 150, "2147483647", "-2147483648", "NOT ENOUGH GOLD"},
+        {true, true, 300, INT_MIN, "2147483647", "-2147483648", "NOT ENOUGH CASH"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.carBuy ? "vehicle" : "environment") + (c.upgrade ? " upgrade" : ""));
@@ -73,6 +77,19 @@ TEST(Popups, CongratulationPaysOnlyWhenCollected) {
     congrats->giveReward();
     EXPECT_EQ(ui.profile().PlayerGold, 400);
     EXPECT_EQ(ui.stored().PlayerGold, 400);
+}
+
+TEST(Popups, CongratulationHoldsGoldAtTheLimitsOfItsField) {
+    const std::pair<int, int> cases[] = {
+        {INT_MAX, INT_MAX}, {INT_MAX - 10, INT_MAX}, {INT_MAX - 50, INT_MAX}, {INT_MIN, INT_MIN + 50}, {-20, 30}};
+    for (auto [gold, after] : cases) {
+        SCOPED_TRACE(gold);
+        SmallUi ui;
+        ui.profile().PlayerGold = gold;
+        ui.show("Canvas/Congrats").GetComponent<CongratsPopup>()->giveReward();
+        EXPECT_EQ(ui.profile().PlayerGold, after);
+        EXPECT_EQ(ui.stored().PlayerGold, after);
+    }
 }
 
 TEST(Popups, RatingPanelSteps) {

@@ -8,7 +8,17 @@
 #include "state/PlayerData.h"
 #include "state/PlayerDataController.h"
 #include "state/ProfileCodec.h"
+#include "state/StoredFile.h"
+#include "support/AllocationMeter.h"
 #include "support/GameRun.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -127,7 +137,10 @@ TEST(PlayerDataController, DamagedFileIsKeptAsideAndTheDefaultsAreBuilt) {
         valid = readBytes(d.file("GameState.Gd"));
     }
     std::vector<std::uint8_t> truncated(valid.begin(), valid.begin() + static_cast<long>(valid.size() / 2));
-    std::vector<Case> cases = {{"empty", {}}, {"truncated", truncated}, {"text", {'h', 'e', 'l', 'l', 'o'}}};
+    std::vector<Case> cases = {{"empty", {}},
+                               {"truncated", truncated},
+                               {"text", {'h', 'e', 'l', 'l', 'o'}},
+                               {"larger than a stored file may be", std::vector<std::uint8_t>(StoredFile::kMaxBytes + 1, 0)}};
     // A promotion file in place of the profile: valid encoding, wrong root record.
     {
         TempDir d;
@@ -188,4 +201,158 @@ TEST(PlayerDataController, SurvivesSceneLoadsAndANewOwnerReloadsTheFile) {
     ASSERT_TRUE(PlayerDataController::Instance);
     EXPECT_NE(PlayerDataController::Instance.get(), first.get());
     EXPECT_EQ(run.profile().PlayerGold, 300) << "the new owner read the file; the unsaved change is gone";
+}
+
+namespace {
+
+void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+// Only the decoder's refusal makes a file damaged: a profile that cannot be read for any other
+// reason stays where it is, nothing is rebuilt or saved over it, and the run stops saying why.
+TEST(PlayerDataController, AFileThatCannotBeReadForAnyOtherReasonIsLeftAndTheRunStops) {
+    std::vector<std::uint8_t> valid;
+    {
+        TempDir d;
+        MenuRun r(d);
+        r.profile().PlayerGold = 4242;
+        PlayerDataController::Instance->Save();
+        valid = readBytes(d.file("GameState.Gd"));
+    }
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> decode;  // throws as the decoder would
+        const char* says;
+    } cases[] = {
+        {"out of memory", [](const std::string&) { throw std::bad_alloc(); }, "(out of memory)"},
+        {"another failure", [](const std::string&) { throw std::runtime_error("stream broke"); }, "(stream broke)"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        writeBytes(dir.file("GameState.Gd"), valid);
+        auto session = makeSession(dir.path);
+        const std::string path = dir.file("GameState.Gd");
+        auto result = StoredFile::load(path, "profile", [&](const std::vector<std::uint8_t>&) { c.decode(path); });
+        EXPECT_EQ(result, StoredFile::LoadResult::Failed) << c.what;
+        const std::string& failure = session->engine().services().application.failure();
+        EXPECT_NE(failure.find("profile " + path + " cannot be read " + c.says), std::string::npos) << failure;
+        EXPECT_TRUE(session->engine().quitRequested());
+        EXPECT_EQ(filesIn(dir.path), std::vector<std::string>{"GameState.Gd"}) << c.what;
+        EXPECT_EQ(readBytes(path), valid) << c.what;
+    }
+}
+
+TEST(PlayerDataController, AValidProfileReadUnderMemoryPressureIsNotReplacedByTheDefaults) {
+    TempDir dir;
+    std::vector<std::uint8_t> valid;
+    {
+        MenuRun r(dir);
+        r.profile().PlayerGold = 4242;
+        PlayerDataController::Instance->Save();
+        valid = readBytes(dir.file("GameState.Gd"));
+    }
+    MenuRun run(dir);
+    // What reading the file takes, and what the whole load takes; memory runs out between the
+    // two, while the profile is being decoded.
+    std::size_t reading = 0, loading = 0;
+    {
+        AllocationMeter meter;
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        hv::DataFile::readLimited(dir.file("GameState.Gd"), StoredFile::kMaxBytes, bytes, error);
+        reading = meter.peakBytes();
+    }
+    run.log().clear();  // keeps the log's room, so only the load itself allocates below
+    {
+        AllocationMeter meter;
+        PlayerDataController::Instance->Load();
+        loading = meter.peakBytes();
+    }
+    ASSERT_GT(loading, reading + 1024);
+    run.log().clear();
+    bool threw = false;
+    {
+        AllocationMeter meter((reading + loading) / 2);
+        try {
+            PlayerDataController::Instance->Load();
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_NE(run.session->engine().services().application.failure().find("out of memory"), std::string::npos)
+        << run.session->engine().services().application.failure();
+    PlayerDataController::Instance->Save();  // refused: the file could not be read
+    EXPECT_EQ(readBytes(dir.file("GameState.Gd")), valid);
+    EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"GameState.Gd", "Promodata.Gd"}));
+}
+
+TEST(PlayerDataController, AFolderInPlaceOfTheProfileStopsTheGameWithOneLine) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("GameState.Gd"));
+    std::ofstream(dir.file("GameState.Gd/inside")) << "kept";
+    std::string cmd = std::string(HV_EXE) + " --headless --frames 3 --data-dir " + dir.path + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << output;
+    EXPECT_EQ(output, "profile " + dir.file("GameState.Gd") + " cannot be read (is a folder); it is left as it is and "
+                      "the game stops so that nothing overwrites it\n");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("GameState.Gd")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("GameState.Gd/inside")));
+}
+
+TEST(PlayerDataController, StaleTemporariesAreRemovedAtStartAndNeverTakenForTheProfile) {
+    TempDir dir;
+    {
+        MenuRun r(dir);
+        r.profile().PlayerGold = 4242;
+        PlayerDataController::Instance->Save();
+    }
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    // A save that died before its rename: a half-written profile under its temporary name.
+    std::vector<std::uint8_t> half = readBytes(dir.file("GameState.Gd"));
+    half.resize(half.size() / 2);
+    writeBytes(dir.file("GameState.Gd.tmp" + std::to_string(child)), half);
+    writeBytes(dir.file("Promodata.Gd.tmp" + std::to_string(child)), half);
+    MenuRun run(dir);
+    EXPECT_EQ(run.profile().PlayerGold, 4242);
+    EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"GameState.Gd", "Promodata.Gd"}));
+    EXPECT_TRUE(run.log().contains("removed 1 unfinished temporary file of " + dir.file("GameState.Gd")));
+}
+
+// A full disk: the reason in a few words for the player, and the next save tries again.
+TEST(PlayerDataController, AFailedSaveIsToldAndTheNextSaveTriesAgain) {
+    TempDir dir;
+    MenuRun run(dir);
+    const std::string tmp = dir.file("GameState.Gd.tmp" + std::to_string(::getpid()));
+    auto old = readBytes(dir.file("GameState.Gd"));
+    EXPECT_EQ(PlayerDataController::Instance->saveProblem(), "");
+    for (int gold : {1, 2}) {
+        std::filesystem::create_symlink("/dev/full", tmp);
+        run.profile().PlayerGold = gold;
+        PlayerDataController::Instance->Save();
+        EXPECT_EQ(PlayerDataController::Instance->saveProblem(), "disk full");
+        EXPECT_EQ(readBytes(dir.file("GameState.Gd")), old);
+    }
+    run.profile().PlayerGold = 3;
+    PlayerDataController::Instance->Save();
+    EXPECT_EQ(PlayerDataController::Instance->saveProblem(), "");
+    EXPECT_EQ(hv::decodeProfile(readBytes(dir.file("GameState.Gd"))).PlayerGold, 3);
 }

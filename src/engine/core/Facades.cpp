@@ -44,6 +44,7 @@ void AudioListener::setVolume(float v) {
 
 // Application
 void Application::Quit() { Engine::current().services().application.requestQuit(); }
+void Application::Fail(const std::string& reason) { Engine::current().services().application.fail(reason); }
 std::string Application::persistentDataPath() { return Engine::current().services().application.dataPath(); }
 void Application::OpenURL(const std::string& url) { Engine::current().services().application.urlOpener().open(url); }
 

@@ -2,7 +2,10 @@
 // How each kind of field value is read from a scene file, written out, and remapped when a
 // tree of objects is copied. Specialise FieldCodec for a new value type.
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -36,6 +39,39 @@ using RemapTable = std::unordered_map<const Object*, Object*>;
 
 std::string jsonKind(const nlohmann::json& j);
 [[noreturn]] void fieldTypeError(const std::string& where, const char* expected, const nlohmann::json& got);
+// A number of the right kind that the field cannot hold; range says what it can.
+[[noreturn]] void fieldRangeError(const std::string& where, const nlohmann::json& got, const std::string& range);
+// "-3.40282e+38 to 3.40282e+38"
+std::string realRangeText(double highest);
+
+// Whether a whole number of the file fits T, compared whole (a narrowing read would wrap).
+template <class T>
+bool wholeNumberFits(const nlohmann::json& j) {
+    using L = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(L::max());
+    const std::int64_t v = j.get<std::int64_t>();
+    if constexpr (std::is_signed_v<T>)
+        return v >= static_cast<std::int64_t>(L::min()) && v <= static_cast<std::int64_t>(L::max());
+    else
+        return v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(L::max());
+}
+
+template <class T>
+T readWholeNumber(const nlohmann::json& j, const std::string& where) {
+    if (!wholeNumberFits<T>(j))
+        fieldRangeError(where, j,
+                        std::to_string(+std::numeric_limits<T>::min()) + " to " + std::to_string(+std::numeric_limits<T>::max()));
+    return j.get<T>();
+}
+
+// A number that T holds: a float read of 1e39 would be infinity.
+template <class T>
+T readRealNumber(const nlohmann::json& j, const std::string& where) {
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max()))
+        fieldRangeError(where, j, realRangeText(static_cast<double>(std::numeric_limits<T>::max())));
+    return static_cast<T>(v);
+}
 
 template <class T, class Enable = void>
 struct FieldCodec;
@@ -54,7 +90,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void read(const nlohmann::json& j, T& v, LoadContext&, const std::string& where) {
         if (!j.is_number_integer()) fieldTypeError(where, "a whole number", j);
-        v = j.get<T>();
+        v = readWholeNumber<T>(j, where);
     }
     static nlohmann::json write(T v) { return v; }
     static void remap(T&, const RemapTable&) {}
@@ -64,7 +100,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void read(const nlohmann::json& j, T& v, LoadContext&, const std::string& where) {
         if (!j.is_number_integer()) fieldTypeError(where, "a whole number (enumeration value)", j);
-        v = static_cast<T>(j.get<int>());
+        v = static_cast<T>(readWholeNumber<int>(j, where));
     }
     static nlohmann::json write(T v) { return static_cast<int>(v); }
     static void remap(T&, const RemapTable&) {}
@@ -74,7 +110,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void read(const nlohmann::json& j, T& v, LoadContext&, const std::string& where) {
         if (!j.is_number()) fieldTypeError(where, "a number", j);
-        v = j.get<T>();
+        v = readRealNumber<T>(j, where);
     }
     static nlohmann::json write(T v) { return v; }
     static void remap(T&, const RemapTable&) {}
@@ -99,7 +135,7 @@ struct FloatTupleCodec {
             for (const auto& e : j) ok = ok && e.is_number();
         if (!ok) fieldTypeError(where, N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[r, g, b] or [r, g, b, a]", j);
         float* f = reinterpret_cast<float*>(&v);
-        for (size_t i = 0; i < j.size(); ++i) f[i] = j[i].get<float>();
+        for (size_t i = 0; i < j.size(); ++i) f[i] = readRealNumber<float>(j[i], where + "[" + std::to_string(i) + "]");
     }
     static nlohmann::json write(const T& v) {
         const float* f = reinterpret_cast<const float*>(&v);

@@ -1,10 +1,10 @@
 #include "engine/core/SceneLoader.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/Behaviour.h"
 #include "engine/services/EngineError.h"
+#include "engine/services/JsonText.h"
 #include "engine/core/World.h"
 
 namespace hv {
@@ -13,38 +13,12 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EngineError(path + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-nlohmann::json parse(const std::string& text, const std::string& file) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        std::string what = e.what();
-        auto p = what.find("syntax error");
-        throw EngineError(file + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON (" +
-                          (p == std::string::npos ? what : what.substr(p)) + ")");
-    }
-}
-
+// Three numbers that a float holds: a value beyond its range would become infinity.
 Vec3 readVec3(const nlohmann::json& j, const std::string& where) {
     if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
         throw EngineError(where + ": expected [x, y, z]");
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+    return {readRealNumber<float>(j[0], where + "[0]"), readRealNumber<float>(j[1], where + "[1]"),
+            readRealNumber<float>(j[2], where + "[2]")};
 }
 
 class FileBuild : public LoadContext {
@@ -88,7 +62,11 @@ public:
         }
         if (spec.contains("layer")) {
             const auto& l = spec["layer"];
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+            // Compared whole: a narrower read would wrap 4294967297 round to 1.
+            bool inRange = l.is_number_unsigned() ? l.get<std::uint64_t>() <= 31
+                                                  : l.is_number_integer() && l.get<std::int64_t>() >= 0 &&
+                                                        l.get<std::int64_t>() <= 31;
+            if (!inRange)
                 throw EngineError(where + ": \"layer\" must be a whole number from 0 to 31");
             go->setLayer(l.get<int>());
         }
@@ -276,11 +254,14 @@ GameObject& TemplateLibrary::get(const std::string& name, const std::string& whe
 }
 
 std::vector<std::unique_ptr<GameObject>> SceneLoader::loadScene(const std::string& path) {
-    return loadSceneText(readText(path), path);
+    return buildScene(JsonText::readFile(path), path);
 }
 
 std::vector<std::unique_ptr<GameObject>> SceneLoader::loadSceneText(const std::string& text, const std::string& file) {
-    nlohmann::json j = parse(text, file);
+    return buildScene(JsonText::parse(text, file), file);
+}
+
+std::vector<std::unique_ptr<GameObject>> SceneLoader::buildScene(const nlohmann::json& j, const std::string& file) {
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
         throw EngineError(file + ": a scene file must be {\"objects\": [ ... ]}");
     for (auto& [k, v] : j.items())
@@ -293,7 +274,7 @@ std::vector<std::unique_ptr<GameObject>> SceneLoader::loadSceneText(const std::s
 }
 
 std::unique_ptr<GameObject> SceneLoader::loadTemplate(const std::string& path) {
-    nlohmann::json j = parse(readText(path), path);
+    nlohmann::json j = JsonText::readFile(path);
     if (!j.is_object() || !j.contains("object"))
         throw EngineError(path + ": a template file must be {\"object\": { ... }}");
     FileBuild b(path, templates_);

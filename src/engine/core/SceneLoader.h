@@ -52,6 +52,8 @@ public:
     std::vector<std::unique_ptr<GameObject>> loadSceneText(const std::string& text, const std::string& file);
 
 private:
+    std::vector<std::unique_ptr<GameObject>> buildScene(const nlohmann::json& j, const std::string& file);
+
     TemplateLibrary& templates_;
 };
 

@@ -2,6 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/services/JsonText.h"
+
+#include <fmt/format.h>
 
 namespace hv {
 
@@ -77,9 +80,13 @@ std::string jsonKind(const nlohmann::json& j) {
 }
 
 void fieldTypeError(const std::string& where, const char* expected, const nlohmann::json& got) {
-    std::string shown = got.dump();
-    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-    throw EngineError(where + ": expected " + expected + ", got " + jsonKind(got) + " " + shown);
+    throw EngineError(where + ": expected " + expected + ", got " + jsonKind(got) + " " + JsonText::preview(got));
+}
+
+std::string realRangeText(double highest) { return fmt::format("{:g} to {:g}", -highest, highest); }
+
+void fieldRangeError(const std::string& where, const nlohmann::json& got, const std::string& range) {
+    throw EngineError(where + ": " + JsonText::preview(got) + " is out of range (" + range + ")");
 }
 
 nlohmann::json describeReference(const Object* o) {

@@ -1,5 +1,8 @@
 #include "engine/services/Log.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace hv {
 
 const char* logLevelName(LogLevel l) {
@@ -20,9 +23,18 @@ Log::~Log() {
 void Log::write(LogLevel level, const std::string& text) {
     entries_.push_back({level, text});
     if (echo_ && level >= echoLevel_) std::fprintf(stderr, "[%s] %s\n", logLevelName(level), text.c_str());
+    writeFileOnly(level, text);
+}
+
+void Log::writeFileOnly(LogLevel level, const std::string& text) {
     if (file_) {
-        std::fprintf(file_, "[%s] %s\n", logLevelName(level), text.c_str());
-        std::fflush(file_);
+        const bool written = std::fprintf(file_, "[%s] %s\n", logLevelName(level), text.c_str()) >= 0;
+        if (std::fflush(file_) != 0 || !written) {
+            fileError_ = std::strerror(errno);
+            std::clearerr(file_);
+        } else {
+            fileError_.clear();
+        }
     }
 }
 

@@ -32,6 +32,10 @@ public:
 
     // Also write to this file (appending). Returns false when it cannot be opened.
     bool openFile(const std::string& path);
+    // A line for the log file alone (not kept, not echoed).
+    void writeFileOnly(LogLevel level, const std::string& text);
+    // Why the log file last failed to take a line (a full disk, ...); empty while it takes them.
+    const std::string& fileError() const { return fileError_; }
     // Lines at or above this level go to stderr (default: info, so every line).
     void setEchoLevel(LogLevel level) { echoLevel_ = level; }
     void setEcho(bool on) { echo_ = on; }
@@ -44,6 +48,7 @@ public:
 private:
     std::vector<LogEntry> entries_;
     std::FILE* file_ = nullptr;
+    std::string fileError_;
     LogLevel echoLevel_ = LogLevel::Info;
     bool echo_ = true;
 };

@@ -1,25 +1,14 @@
 #include "engine/services/Settings.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/services/EngineError.h"
+#include "engine/services/JsonText.h"
 
 namespace hv {
 
 void Settings::loadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw EngineError(path + ": cannot be read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw EngineError(path + ": not valid JSON at byte " + std::to_string(e.byte) + "");
-    }
+    nlohmann::json j = JsonText::readFile(path);
     if (!j.is_object()) throw EngineError(path + ": expected an object of settings { \"key\": value }");
-    for (auto& [k, v] : j.items()) values_[k] = v;
+    for (auto& [k, v] : j.items()) values_[k] = std::move(v);
 }
 
 void Settings::set(const std::string& assignment) {
@@ -27,6 +16,7 @@ void Settings::set(const std::string& assignment) {
     if (eq == std::string::npos || eq == 0)
         throw EngineError("--set " + assignment + ": expected KEY=VALUE");
     std::string key = assignment.substr(0, eq), value = assignment.substr(eq + 1);
+    JsonText::checkLimits(value, "--set " + key);
     nlohmann::json v = nlohmann::json::parse(value, nullptr, false);
     values_[key] = v.is_discarded() ? nlohmann::json(value) : v;
 }

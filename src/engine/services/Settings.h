@@ -10,9 +10,11 @@ namespace hv {
 
 class Settings {
 public:
-    // Merges a JSON object file over the current values; throws EngineError naming the file.
+    // Merges a JSON object file over the current values; throws EngineError naming the file
+    // (and the line and column of a fault in it).
     void loadFile(const std::string& path);
-    // KEY=VALUE; VALUE is read as JSON when it parses, else as text. Throws EngineError.
+    // KEY=VALUE; VALUE is read as JSON when it parses, else as text. Throws EngineError, also
+    // for a value nested too deep or a number out of range.
     void set(const std::string& assignment);
     void setValue(const std::string& key, nlohmann::json value) { values_[key] = std::move(value); }
 

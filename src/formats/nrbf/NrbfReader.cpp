@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -71,11 +72,16 @@ private:
         std::int32_t count;
         std::size_t offset;
         const char* record;
+        std::size_t slotBytes;  // the fewest bytes each remaining slot can take
     };
 
     [[noreturn]] void fail(std::string_view what) const { throw NrbfError(at_, record_, what); }
 
     std::size_t left() const { return bytes_.size() - pos_; }
+
+    // Bytes left once the open objects' other slots have their fewest bytes: what the record
+    // being read may claim for its own members and elements.
+    std::size_t room() const { return left() > owed_ ? left() - owed_ : 0; }
 
     void need(std::size_t n) const {
         if (left() < n)
@@ -170,8 +176,8 @@ private:
         id = i32();
         info->name = string();
         const std::int32_t n = count("member count");
-        if (static_cast<std::size_t>(n) > left())
-            fail(fmt::format("member count {} exceeds the {} bytes left", n, left()));
+        if (static_cast<std::size_t>(n) > room())
+            fail(fmt::format("member count {} exceeds the {} bytes left for it", n, room()));
         info->memberNames.reserve(n);
         for (std::int32_t i = 0; i < n; ++i) info->memberNames.push_back(string());
         info->system = type == RecordType::SystemClassWithMembers ||
@@ -206,6 +212,7 @@ private:
 
     void put(Frame* f, Value v) {
         if (f == nullptr) fail("this record is only valid as a member or an array element");
+        pending_ -= f->slotBytes;
         Object& o = graph_.objects[f->object];
         if (o.kind == Object::Kind::Class)
             o.members[f->next] = std::move(v);
@@ -220,6 +227,7 @@ private:
         if (n < 1 || n > f->count - f->next)
             fail(fmt::format("{} nulls do not fit the array's {} remaining slots", n, f->count - f->next));
         f->next += static_cast<std::int32_t>(n);
+        pending_ -= f->slotBytes * static_cast<std::size_t>(n);
     }
 
     // A class, array or string record; a member or element of `parent` when there is one.
@@ -272,20 +280,34 @@ private:
             break;
         default: fail(fmt::format("record type {} is not valid here", static_cast<int>(type)));
         }
+        // Room is claimed only for what cannot be shorter than a byte a slot: class members
+        // (a primitive or a record each) and primitive elements. The claims of every open
+        // object are counted together, so what is held stays within a multiple of the file
+        // whatever the nesting. Object and string elements may come as null runs.
         std::int32_t slots = o.length;
+        std::size_t slotBytes = 0;
         if (o.kind == Object::Kind::Class) {
-            // Every member takes at least one byte.
             const std::size_t n = o.cls->memberNames.size();
-            if (n > left()) fail(fmt::format("{} members do not fit the {} bytes left", n, left()));
+            if (n > room()) fail(fmt::format("{} members do not fit the {} bytes left for them", n, room()));
             o.members.resize(n);
             slots = static_cast<std::int32_t>(n);
+            slotBytes = 1;
+        } else if (o.kind == Object::Kind::Array && o.element.kind == BinaryType::Primitive) {
+            slotBytes = std::max<std::size_t>(1, primitiveSize(o.element.primitive));
+            if (static_cast<std::size_t>(o.length) > room() / slotBytes)
+                fail(fmt::format("{} {} elements do not fit the {} bytes left for them", o.length,
+                                 primitiveName(o.element.primitive), room()));
+            o.items.reserve(static_cast<std::size_t>(o.length));
         }
         const std::int32_t id = o.id;
         const auto index = static_cast<std::uint32_t>(graph_.objects.size());
         if (!ids_.emplace(id, index).second) fail(fmt::format("object id {} is already used", id));
         graph_.objects.push_back(std::move(o));
         if (parent != nullptr) put(parent, reference(id));
-        if (slots > 0) stack_.push_back({index, 0, slots, at_, record_});
+        if (slots > 0) {
+            stack_.push_back({index, 0, slots, at_, record_, slotBytes});
+            pending_ += slotBytes * static_cast<std::size_t>(slots);
+        }
     }
 
     // Reads one member, element or top-level record; false once the message has ended.
@@ -306,6 +328,7 @@ private:
             }
         }
         at_ = pos_;
+        owed_ = pending_ - (f != nullptr ? f->slotBytes : 0);
         record_ = "record type";
         const std::uint8_t type = u8();
         record_ = recordName(type);
@@ -352,6 +375,8 @@ private:
     std::unordered_map<std::int32_t, std::uint32_t> ids_;
     std::unordered_map<std::int32_t, std::string> libraries_;
     std::vector<Frame> stack_;
+    std::size_t pending_ = 0;  // the fewest bytes the open objects' remaining slots can take
+    std::size_t owed_ = 0;     // the same, less the slot the record being read fills
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // Decodes a .NET binary-serialized file (MS-NRBF) into an object graph. The file is untrusted:
-// decoding is iterative, nothing is allocated beyond what the remaining bytes can hold, every
-// reference is resolved, and each fault throws NrbfError naming its offset and record.
+// decoding is iterative, nothing is allocated beyond what the remaining bytes can hold (the
+// members all open objects still wait for counted together, so what is held stays a small
+// multiple of the file), every reference is resolved, and each fault throws NrbfError naming
+// its offset and record.
 
 #include "formats/nrbf/NrbfValue.h"
 

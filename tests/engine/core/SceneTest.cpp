@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "support/EngineFixture.h"
 #include "engine/core/SceneLoader.h"
@@ -376,6 +378,56 @@ TEST_F(Scenes, FieldValuesOfTheWrongKindAreRefused) {
         }
     }
     EXPECT_TRUE(journal().empty());
+}
+
+// Numbers beyond what their field holds are refused, not wrapped round or made infinite, and so
+// is JSON nested too deep to handle safely; each names the file and where in it.
+TEST_F(Scenes, NumbersBeyondTheirFieldAndDeepNestingAreRefused) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const std::pair<std::string, std::string> cases[] = {
+        {R"("layer": 4294967297)", R"(inline.json: A/Kid: "layer" must be a whole number from 0 to 31)"},
+        {R"("layer": 18446744073709551615)", R"(inline.json: A/Kid: "layer" must be a whole number from 0 to 31)"},
+        {R"("layer": -1)", R"(inline.json: A/Kid: "layer" must be a whole number from 0 to 31)"},
+        {R"("position": [0, 1e39, 0])", "inline.json: A/Kid: position[1]: 1e+39 is out of range (-3.40282e+38 to 3.40282e+38)"},
+        {R"("scale": [1, 1, -3.5e38])", "inline.json: A/Kid: scale[2]: -3.5e+38 is out of range"},
+        {R"("components": [{"type": "TestProbe", "value": 4294967297}])",
+         "inline.json: A/Kid: TestProbe.value: 4294967297 is out of range (-2147483648 to 2147483647)"},
+        {R"("components": [{"type": "TestProbe", "ratio": 1e39}])", "inline.json: A/Kid: TestProbe.ratio: 1e+39 is out of range"},
+        {R"("components": [{"type": "TestProbe", "value": 1e400}])", "inline.json:1:103: the number 1e400 is out of range"},
+        {R"("components": [{"type": "TestProbe", "items": )" + deep + "}]",
+         "inline.json:1:160: nested deeper than 64 levels"},
+    };
+    SceneLoader loader(engine->scenes().templates());
+    for (const auto& [field, message] : cases) {
+        std::string text = R"({"objects": [{"name": "A", "children": [{"name": "Kid", )" + field + "}]}]}";
+        try {
+            loader.loadSceneText(text, "inline.json");
+            ADD_FAILURE() << field.substr(0, 80) << " was accepted";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, message.size()), message) << field.substr(0, 80);
+        }
+    }
+    EXPECT_TRUE(journal().empty());
+}
+
+TEST_F(Scenes, AFolderWhereASceneOrTemplateShouldBeIsRefusedByName) {
+    std::filesystem::create_directories(dataDir + "/assets/scenes/Odd.json");
+    std::filesystem::create_directories(dataDir + "/assets/templates/Crate.json");
+    std::ofstream(dataDir + "/assets/scenes/UsesCrate.json") << R"({"objects": [{"template": "Crate"}]})";
+    TemplateLibrary templates(dataDir + "/assets/templates");
+    SceneLoader loader(templates);
+    const std::pair<std::string, std::string> cases[] = {
+        {"Odd", dataDir + "/assets/scenes/Odd.json: is a folder"},
+        {"UsesCrate", "in template \"Crate\": " + dataDir + "/assets/templates/Crate.json: is a folder"},
+    };
+    for (const auto& [scene, message] : cases) {
+        try {
+            loader.loadScene(dataDir + "/assets/scenes/" + scene + ".json");
+            ADD_FAILURE() << scene << " was loaded";
+        } catch (const EngineError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -85,6 +89,92 @@ TEST_F(DataFileReplace, AFailedWriteKeepsTheOldContent) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(read(dir + "/Folder/inside"), (Bytes{'k', 'e', 'p', 't'}));
     EXPECT_EQ(names().size(), 2u);
+}
+
+
+// A process id that is free now: a child that has already exited and been reaped.
+long deadProcessId() {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(DataFileReplace, ReadingRefusesFoldersAndAnythingOverTheCap) {
+    std::ofstream(dir + "/exact", std::ios::binary) << std::string(1000, 'x');
+    std::ofstream(dir + "/over", std::ios::binary) << std::string(1001, 'x');
+    fs::create_directory(dir + "/Folder");
+    // A file far beyond the cap is refused by its size, before any of it is read.
+    { std::ofstream(dir + "/huge"); }
+    fs::resize_file(dir + "/huge", std::uintmax_t{8} << 30);
+    struct Case {
+        std::string path;
+        DataFile::ReadStatus status;
+        const char* says;
+    } cases[] = {
+        {dir + "/exact", DataFile::ReadStatus::Ok, ""},
+        {dir + "/over", DataFile::ReadStatus::TooLarge, "is 1001 bytes, more than the 1000 bytes it may be"},
+        {dir + "/huge", DataFile::ReadStatus::TooLarge, "is 8192 MB, more than the 1000 bytes"},
+        {"/dev/zero", DataFile::ReadStatus::TooLarge, "gives more than the 1000 bytes it may be"},
+        {dir + "/Folder", DataFile::ReadStatus::Folder, "is a folder"},
+        {dir + "/missing", DataFile::ReadStatus::Missing, "No such file"},
+    };
+    for (const Case& c : cases) {
+        Bytes out;
+        std::string error;
+        EXPECT_EQ(DataFile::readLimited(c.path, 1000, out, error), c.status) << c.path;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.path << ": " << error;
+        EXPECT_EQ(out.size(), c.status == DataFile::ReadStatus::Ok ? 1000u : 0u) << c.path;
+    }
+    // A pipe nobody writes to reads as empty rather than waiting for ever.
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    Bytes out{1};
+    std::string error;
+    EXPECT_EQ(DataFile::readLimited(dir + "/pipe", 1000, out, error), DataFile::ReadStatus::Ok) << error;
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(DataFileReplace, AFullDiskIsReportedInPlainWordsAndKeepsTheOldContent) {
+    std::string error;
+    ASSERT_TRUE(DataFile::replace(path, {1, 2}, error)) << error;
+    // Where the temporary file would go, a link to a device that is always full.
+    fs::create_symlink("/dev/full", path + ".tmp" + std::to_string(::getpid()));
+    int code = 0;
+    EXPECT_FALSE(DataFile::replace(path, Bytes(4096, 3), error, &code));
+    EXPECT_EQ(code, ENOSPC);
+    EXPECT_EQ(DataFile::plainReason(code), "disk full");
+    EXPECT_EQ(read(path), (Bytes{1, 2}));
+    EXPECT_EQ(names(), std::vector<std::string>{"GameState.Gd"});
+}
+
+TEST_F(DataFileReplace, OnlyTheTemporariesOfDeadReplacementsAreRemoved) {
+    const std::string dead = std::to_string(deadProcessId()), own = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"GameState.Gd.tmp" + dead, "GameState.Gd.tmp" + own};
+    const std::vector<std::string> kept = {
+        "GameState.Gd",
+        "GameState.Gd.damaged-20240101-000000",
+        "GameState.Gd.tmp1",            // process 1 is running
+        "GameState.Gd.tmp0" + dead,     // not how a process id is written
+        "GameState.Gd.tmp" + dead + "x",
+        "GameState.Gd.tmp",
+        "GameState.Gd.tmpfile",
+        "Promodata.Gd.tmp" + dead,      // another stored file's
+        "OtherGameState.Gd.tmp" + dead,
+    };
+    for (const auto& name : stale) std::ofstream(dir + "/" + name) << "half";
+    for (const auto& name : kept) std::ofstream(dir + "/" + name) << "kept";
+    fs::create_directory(dir + "/GameState.Gd.tmp" + std::to_string(deadProcessId()));  // a folder stays
+
+    EXPECT_EQ(DataFile::removeStaleTemporaries(path), 2);
+    std::vector<std::string> files, want = kept;
+    for (const auto& name : names())
+        if (!fs::is_directory(dir + "/" + name)) files.push_back(name);
+    std::sort(files.begin(), files.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(files, want);
+    EXPECT_EQ(names().size(), kept.size() + 1) << "the folder is still there";
+    for (const auto& name : kept) EXPECT_EQ(read(dir + "/" + name), (Bytes{'k', 'e', 'p', 't'})) << name;
+    EXPECT_EQ(DataFile::removeStaleTemporaries(path), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <climits>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "support/EngineFixture.h"
 #include "engine/services/Application.h"
@@ -139,26 +140,60 @@ TEST(Settings, SetReadsKeyEqualsValue) {
 }
 
 TEST_F(Services, ASettingsFileThatCannotBeUsedIsRefusedNamingIt) {
-    const std::pair<const char*, const char*> cases[] = {
-        {nullptr, "cannot be read"},
-        {"{\"a\": 1,", "not valid JSON"},
+    const std::string deep = "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {std::nullopt, "user.json: cannot be read (No such file or directory)"},
+        {"{\"a\": 1,", "user.json:1:9: not valid JSON (syntax error"},
         {"[1, 2]", "expected an object"},
+        // Every JSON fault names the file, the line and the column.
+        {"{\n  \"a\": 1e400\n}", "user.json:2:8: the number 1e400 is out of range"},
+        {"{\"a\": -1e400}", "user.json:1:7: the number -1e400 is out of range"},
+        {deep, "user.json:1:70: nested deeper than 64 levels"},
+        {"{\"a\": \"[[[[\", \"b\": [[1]]}", ""},  // brackets inside texts do not count
     };
-    for (auto [content, message] : cases) {
+    for (const auto& [content, message] : cases) {
         std::string path = dataDir + "/user.json";
-        std::filesystem::remove(path);
-        if (content) writeText(path, content);
+        std::filesystem::remove_all(path);
+        if (content) writeText(path, *content);
         Settings s;
         s.setValue("kept", 1);
+        if (message.empty()) {
+            EXPECT_NO_THROW(s.loadFile(path));
+            continue;
+        }
         try {
             s.loadFile(path);
-            ADD_FAILURE() << "accepted " << (content ? content : "a missing file");
+            ADD_FAILURE() << "accepted " << content.value_or("a missing file").substr(0, 60);
         } catch (const EngineError& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
         }
         EXPECT_EQ(s.all(), nlohmann::json({{"kept", 1}}));
     }
+}
+
+TEST_F(Services, ASettingsFolderAndDeepOrOutOfRangeSetValuesAreRefused) {
+    std::filesystem::create_directory(dataDir + "/folder.json");
+    Settings s;
+    try {
+        s.loadFile(dataDir + "/folder.json");
+        ADD_FAILURE() << "a folder was read";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(std::string(e.what()), dataDir + "/folder.json: is a folder");
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {"deep=" + std::string(100000, '['), "--set deep:1:65: nested deeper than 64 levels"},
+        {"big=1e400", "--set big:1:1: the number 1e400 is out of range"},
+    };
+    for (const auto& [assignment, message] : cases) {
+        try {
+            s.set(assignment);
+            ADD_FAILURE() << "accepted " << assignment.substr(0, 40);
+        } catch (const EngineError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+    EXPECT_FALSE(s.has("deep") || s.has("big"));
 }
 
 }  // namespace

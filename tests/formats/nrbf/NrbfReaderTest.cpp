@@ -3,6 +3,7 @@
 #include "formats/nrbf/NrbfReader.h"
 #include "formats/nrbf/NrbfWriter.h"
 #include "state/ProfileCodec.h"
+#include "support/AllocationMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,64 @@ TEST(NrbfReader, DeepNestingNeedsNoRecursion) {
     EXPECT_EQ(g.objects.size(), std::size_t{depth});
     EXPECT_EQ(hv::nrbf::readGraph(hv::nrbf::writeGraph(g)).objects.size(), std::size_t{depth});
     EXPECT_THROW(hv::decodePromo(s.bytes), NrbfError);
+}
+
+// A class of `members` object members, then `depth` records of it each opened as the first
+// member of the one before: 9 bytes a record, each with room for all its members to come.
+// With `filled`, every other member is null and the file is valid.
+Bytes nestedRecords(int members, int depth, bool filled) {
+    Stream s;
+    s.header(1).library(2, "L").u8(5).i32(1).str("Wide").i32(members);
+    for (int i = 0; i < members; ++i) s.str("");
+    for (int i = 0; i < members; ++i) s.u8(2);
+    s.i32(2);
+    for (int id = 3; id < depth + 3; ++id) s.u8(1).i32(id).i32(1);
+    if (filled)
+        for (int level = 0; level <= depth; ++level)
+            for (int i = level == depth ? 0 : 1; i < members; ++i) s.u8(10);
+    return s.end().bytes;
+}
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// Records still open all wait for members: the room they ask for is counted together, so what
+// the reader holds stays a small multiple of the file, however deep the records nest.
+TEST(NrbfReader, NestedRecordsHoldNoMoreThanASmallMultipleOfTheFile) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"58 KB of wide records, cut short", nestedRecords(14500, 3200, false), false},
+        {"174 KB of wide records, cut short", nestedRecords(43500, 9650, false), false},
+        {"narrow records 20000 deep, cut short", nestedRecords(2, 20000, false), false},
+        {"wide records 500 deep, every member there", nestedRecords(100, 500, true), true},
+        {"narrow records 20000 deep, every member there", nestedRecords(2, 20000, true), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t peak = 0;
+        try {
+            AllocationMeter meter(50 * kMiB);
+            try {
+                const hv::nrbf::Graph g = hv::nrbf::readGraph(c.bytes);
+                EXPECT_TRUE(c.valid) << "accepted";
+            } catch (const NrbfError& e) {
+                EXPECT_FALSE(c.valid) << e.what();
+            }
+            try {
+                hv::decodeProfile(c.bytes);
+                ADD_FAILURE() << "decoded as a profile";
+            } catch (const NrbfError&) {
+            }
+            peak = meter.peakBytes();
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "more than 50 MB held";
+            continue;
+        }
+        EXPECT_LE(peak, 96 * c.bytes.size() + kMiB) << c.bytes.size() << " bytes of file";
+    }
 }
 
 Bytes patched(const Bytes& base, std::size_t at, std::initializer_list<std::uint8_t> with) {

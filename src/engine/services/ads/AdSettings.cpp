@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/services/JsonText.h"
 #include "engine/services/Log.h"
 #include "engine/services/Settings.h"
 
@@ -17,7 +18,7 @@ double AdSettings::number(const std::string& key, double fallback, double min, d
     if (!settings_.has(key)) return fallback;
     const auto& v = settings_.all().at(key);
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < min || v.get<double>() > max) {
-        report(key, fmt::format("expected a number from {:g} to {:g}, found {}; using {:g}", min, max, v.dump(), fallback));
+        report(key, fmt::format("expected a number from {:g} to {:g}, found {}; using {:g}", min, max, JsonText::preview(v), fallback));
         return fallback;
     }
     return v.get<double>();
@@ -27,7 +28,7 @@ std::string AdSettings::text(const std::string& key, const std::string& fallback
     if (!settings_.has(key)) return fallback;
     const auto& v = settings_.all().at(key);
     if (!v.is_string() || v.get<std::string>().empty()) {
-        report(key, "expected a text, found " + v.dump() + "; using \"" + fallback + "\"");
+        report(key, "expected a text, found " + JsonText::preview(v) + "; using \"" + fallback + "\"");
         return fallback;
     }
     return v.get<std::string>();
@@ -46,7 +47,7 @@ bool AdSettings::videoSupported() {
     if (!settings_.has(key)) return true;
     const auto& v = settings_.all().at(key);
     if (!v.is_boolean()) {
-        report(key, "expected true or false, found " + v.dump() + "; using true");
+        report(key, "expected true or false, found " + JsonText::preview(v) + "; using true");
         return true;
     }
     return v.get<bool>();

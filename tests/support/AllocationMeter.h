@@ -1,0 +1,18 @@
+#pragma once
+// Measures what the test program holds on the heap while a meter lives: the peak beyond what was
+// held when it started, and an optional ceiling past which allocations fail with std::bad_alloc,
+// so a runaway allocation fails its test instead of exhausting the machine.
+
+#include <cstddef>
+
+class AllocationMeter {
+public:
+    // ceiling: bytes that may be held beyond the starting amount; 0 for no ceiling.
+    explicit AllocationMeter(std::size_t ceiling = 0);
+    ~AllocationMeter();
+    AllocationMeter(const AllocationMeter&) = delete;
+    AllocationMeter& operator=(const AllocationMeter&) = delete;
+
+    // The most bytes held at once since the meter started, beyond what was held then.
+    std::size_t peakBytes() const;
+};
