@@ -54,7 +54,10 @@ void World::enterWorld(GameObject& go) {
 void World::adoptRoots(std::vector<std::unique_ptr<GameObject>> roots) {
     std::vector<GameObject*> added;
     for (auto& r : roots) {
-        r->parent_ = nullptr;
+        if (r->parent_) {
+            r->parent_ = nullptr;
+            r->transform().invalidate();
+        }
         enterWorld(*r);
         added.push_back(r.get());
         roots_.push_back(std::move(r));
@@ -140,6 +143,7 @@ GameObject* World::Instantiate(const GameObject& original, Vec3 pos, Quat rot, G
     auto root = cloneTree(original);
     GameObject* raw = root.get();
     raw->parent_ = parent;
+    raw->transform().invalidate();
     if (parent) parent->children_.push_back(std::move(root));
     else roots_.push_back(std::move(root));
     raw->transform().setPosition(pos);
@@ -154,9 +158,8 @@ void World::copyTree(const GameObject& src, GameObject& dst, RemapTable& map,
     dst.setName(src.name());
     dst.setTag(src.tag());
     dst.setLayer(src.layer());
-    dst.transform().localPosition = src.transform().localPosition;
-    dst.transform().localRotation = src.transform().localRotation;
-    dst.transform().localScale = src.transform().localScale;
+    dst.transform().setLocalPositionAndRotation(src.transform().localPosition(), src.transform().localRotation());
+    dst.transform().setLocalScale(src.transform().localScale());
     map[&src] = &dst;
     map[&src.transform()] = &dst.transform();
     if (!src.activeSelf()) dst.SetActive(false);
