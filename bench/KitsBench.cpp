@@ -1,5 +1,5 @@
-// One frame of the car circuit (logic and physics) with the player's car, six opponents and
-// twenty traffic cars all driving.
+// One frame of the car circuit (logic and physics): the track as shipped (the player's car and
+// three opponents), and with six opponents and 0 to 400 traffic cars all driving.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -37,48 +38,101 @@ void steerPlayer(hv::CarController& car, const hv::WaypointCircuit& route) {
     car.brakeInput = 0;
 }
 
-}  // namespace
+// Frame times measured on the thread's CPU clock; the median goes to a counter.
+class FrameTimes {
+public:
+    void measure(GameSession& session) {
+        double t0 = threadCpuSeconds();
+        session.frame();
+        times_.push_back(threadCpuSeconds() - t0);
+    }
+    void report(benchmark::State& state) {
+        std::sort(times_.begin(), times_.end());
+        if (!times_.empty()) state.counters["median_frame_us"] = times_[times_.size() / 2] * 1e6;
+    }
 
-static void BM_RaceTrackFrame(benchmark::State& state) {
+private:
+    std::vector<double> times_;
+};
+
+std::unique_ptr<GameSession> raceTrack(benchmark::State& state) {
     auto dir = std::filesystem::temp_directory_path() / "hv-bench-kits";
     std::filesystem::remove_all(dir);
     SessionConfig c;
     c.dataDir = dir.string();
     c.echoLog = false;
     c.seed = 1;
-    GameSession session(c);
+    auto session = std::make_unique<GameSession>(c);
     std::string error;
-    if (!session.loadScene("Race_Track_01", error)) {
+    if (!session->loadScene("Race_Track_01", error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return nullptr;
     }
-    hv::Engine& e = session.engine();
+    session->frame();
+    return session;
+}
+
+}  // namespace
+
+// "Race_Track_01" as shipped, the player's car steered round by the bench.
+static void BM_RaceTrack01Frame(benchmark::State& state) {
+    auto session = raceTrack(state);
+    if (!session) return;
+    hv::World& w = session->engine().world();
+    auto* race = w.findPath("RaceCircuit")->GetComponent<hv::WaypointCircuit>();
+    auto* car = w.findPath("PlayerCar")->GetComponent<hv::CarController>();
+    hv::DrivingControls::frameRule = [](hv::DrivingControls&) { return false; };
+    for (int i = 0; i < 120; ++i) {
+        steerPlayer(*car, *race);
+        session->frame();
+    }
+    FrameTimes times;
+    for (auto _ : state) {
+        steerPlayer(*car, *race);
+        times.measure(*session);
+    }
+    hv::DrivingControls::frameRule = nullptr;
+    times.report(state);
+    state.counters["player_kmh"] = car->speed();
+}
+BENCHMARK(BM_RaceTrack01Frame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+// Six opponents and state.range(0) traffic cars on service-road rings round the outside of the
+// circuit, 60 m apart, so that there is room for 400 cars at the traffic's spacing.
+static void BM_RaceTrackFrame(benchmark::State& state) {
+    auto session = raceTrack(state);
+    if (!session) return;
+    hv::Engine& e = session->engine();
     hv::World& w = e.world();
-    session.frame();
     auto& templates = e.scenes().templates();
 
     // Three more opponents on the grid.
-    for (int i = 0; i < 3; ++i)
-        w.Instantiate(templates.get("Opponent" + std::to_string(i + 1), "bench"),
-                      {i % 2 ? 3.0f : -3.0f, 0.05f, 125.0f + 12.0f * float(i)}, hv::Quat::identity());
+    for (int i = 0; i < 3; ++i) {
+        hv::GameObject* o = w.Instantiate(templates.get("Opponent", "bench"),
+                                          {i % 2 ? 3.0f : -3.0f, 0.05f, 125.0f + 12.0f * float(i)}, hv::Quat::identity());
+        o->GetComponent<hv::OpponentCarController>()->laneOffset = 1.5f * float(i - 1);
+    }
 
-    // Twenty traffic cars on a service road round the outside of the circuit.
     auto* race = w.findPath("RaceCircuit")->GetComponent<hv::WaypointCircuit>();
     float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
     for (int i = 0; i < race->count(); ++i) {
         hv::Vec3 p = race->point(i);
         x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
     }
-    hv::GameObject* roadObject = w.CreateObject("ServiceRoad");
-    auto* road = roadObject->AddComponent<hv::WaypointCircuit>();
-    road->SetPoints({{x0 - 40, 0, z0 - 40}, {x0 - 40, 0, z1 + 40}, {x1 + 40, 0, z1 + 40}, {x1 + 40, 0, z0 - 40}});
     hv::GameObject* player = w.findPath("PlayerCar");
     hv::GameObject* anchor = w.CreateObject("TrafficAnchor", player);
     anchor->SetActive(false);
     auto* traffic = anchor->AddComponent<hv::TrafficSystem>();
     for (const char* n : {"Traffic1", "Traffic2", "Traffic3"}) traffic->carTemplates.emplace_back(&templates.get(n, "bench"));
-    traffic->roads.emplace_back(road);
-    traffic->maxCars = 20;
+    const int cars = static_cast<int>(state.range(0));
+    const int rings = cars <= 20 ? 1 : 6;
+    for (int r = 0; r < rings; ++r) {
+        float m = 40.0f + 60.0f * float(r);
+        auto* road = w.CreateObject("ServiceRoad" + std::to_string(r))->AddComponent<hv::WaypointCircuit>();
+        road->SetPoints({{x0 - m, 0, z0 - m}, {x0 - m, 0, z1 + m}, {x1 + m, 0, z1 + m}, {x1 + m, 0, z0 - m}});
+        traffic->roads.emplace_back(road);
+    }
+    traffic->maxCars = cars;
     traffic->spawnRadius = traffic->despawnRadius = 5000;
     traffic->minSpawnDistance = 0;
     traffic->spacing = 12;
@@ -88,19 +142,16 @@ static void BM_RaceTrackFrame(benchmark::State& state) {
     hv::DrivingControls::frameRule = [](hv::DrivingControls&) { return false; };
     for (int i = 0; i < 120; ++i) {  // everybody under way
         steerPlayer(*car, *race);
-        session.frame();
+        session->frame();
     }
 
-    std::vector<double> frameTimes;
+    FrameTimes times;
     for (auto _ : state) {
         steerPlayer(*car, *race);
-        double t0 = threadCpuSeconds();
-        session.frame();
-        frameTimes.push_back(threadCpuSeconds() - t0);
+        times.measure(*session);
     }
     hv::DrivingControls::frameRule = nullptr;
-    std::sort(frameTimes.begin(), frameTimes.end());
-    if (!frameTimes.empty()) state.counters["median_frame_us"] = frameTimes[frameTimes.size() / 2] * 1e6;
+    times.report(state);
     int opponents = 0;
     w.forEachObject([&](hv::GameObject& g) {
         opponents += g.GetComponent<hv::OpponentCarController>() != nullptr;
@@ -110,4 +161,13 @@ static void BM_RaceTrackFrame(benchmark::State& state) {
     state.counters["traffic"] = static_cast<double>(traffic->cars().size());
     state.counters["player_kmh"] = car->speed();
 }
-BENCHMARK(BM_RaceTrackFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+BENCHMARK(BM_RaceTrackFrame)
+    ->ArgName("traffic")
+    ->Arg(0)
+    ->Arg(20)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1200);

@@ -32,7 +32,7 @@ void VehicleMenuManagerOffRoad::OnEnable() {
     maxCars = static_cast<int>(GarageCars.size());
     if (restHeight.size() != GarageCars.size()) {
         restHeight.clear();
-        for (const auto& car : GarageCars) restHeight.push_back(car ? car->transform().localPosition.y : 0.0f);
+        for (const auto& car : GarageCars) restHeight.push_back(car ? car->transform().localPosition().y : 0.0f);
     }
     PlayerDataSerializeable* data = playerData();
     if (!data) return;
@@ -82,9 +82,9 @@ void VehicleMenuManagerOffRoad::show(int car) {
     hv::GameObject* shown = carObject(car);
     if (!shown || car > static_cast<int>(restHeight.size())) return;
     shown->SetActive(true);
-    hv::Vec3 p = shown->transform().localPosition;
+    hv::Vec3 p = shown->transform().localPosition();
     p.y = restHeight[static_cast<size_t>(car - 1)] + lift;
-    shown->transform().localPosition = p;
+    shown->transform().setLocalPosition(p);
 }
 
 void VehicleMenuManagerOffRoad::makeMoveAble() { isMoveAble = true; }

@@ -96,7 +96,7 @@ void TrafficCar::FixedUpdate() {
 
     spin_ = std::fmod(spin_ + v * dt / std::max(wheelRadius, 0.05f) * kRad2Deg, 360.0f);
     for (const auto& w : wheelModels)
-        if (Transform* m = w.get()) m->localRotation = Quat::axisAngle(Vec3::right(), spin_);
+        if (Transform* m = w.get()) m->setLocalRotation(Quat::axisAngle(Vec3::right(), spin_));
 }
 
 }  // namespace hv

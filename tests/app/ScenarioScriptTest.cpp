@@ -128,7 +128,7 @@ TEST(ScenarioRunner, ReportPrintsPositionRotationAndSpeed) {
     auto session = makeSession(dir.path);
     std::string error;
     ASSERT_TRUE(session->loadScene("UIScene", error)) << error;
-    session->engine().world().findPath("AnalyticsScript")->transform().localPosition = {1, 2.5f, -3};
+    session->engine().world().findPath("AnalyticsScript")->transform().setLocalPosition({1, 2.5f, -3});
     std::ostringstream out, err;
     ScenarioRunner runner(*session, out, err);
     EXPECT_EQ(runner.run(ScenarioScript::parse("report AnalyticsScript\n", "r.hvs")), 0);

@@ -203,13 +203,13 @@ void Animator::enter(int state, float fade) {
         // The cross-fade starts from the pose as it stands now.
         for (const auto& h : targets_[clip]) {
             Transform* t = h.get();
-            fromVector_.push_back(t ? t->localPosition : Vec3{});
-            fromRotation_.push_back(t ? t->localRotation : Quat::identity());
+            fromVector_.push_back(t ? t->localPosition() : Vec3{});
+            fromRotation_.push_back(t ? t->localRotation() : Quat::identity());
         }
         const auto& tracks = controller_.clips[clip].tracks;
         for (size_t k = 0; k < tracks.size(); ++k)
             if (Transform* t = targets_[clip][k].get(); t && tracks[k].channel == AnimationClip::Channel::Scale)
-                fromVector_[k] = t->localScale;
+                fromVector_[k] = t->localScale();
     }
     state_ = state;
     played_ = 0;
@@ -238,13 +238,13 @@ void Animator::applyPose(const AnimationClip& clip, int clipIndex, float at) {
         const AnimationClip::Track& track = clip.tracks[k];
         if (track.channel == AnimationClip::Channel::Rotation) {
             Quat q = AnimationClip::sampleRotation(track, at);
-            t->localRotation = w < 1 ? Quat::slerp(fromRotation_[k], q, w).normalized() : q;
+            t->setLocalRotation(w < 1 ? Quat::slerp(fromRotation_[k], q, w).normalized() : q);
             continue;
         }
         Vec3 v = AnimationClip::sampleVector(track, at);
         if (w < 1) v = lerp(fromVector_[k], v, w);
-        if (track.channel == AnimationClip::Channel::Position) t->localPosition = v;
-        else t->localScale = v;
+        if (track.channel == AnimationClip::Channel::Position) t->setLocalPosition(v);
+        else t->setLocalScale(v);
     }
 }
 

@@ -9,6 +9,10 @@ namespace hv {
 
 HV_REGISTER(Behaviour, Component) {}
 
+Behaviour::~Behaviour() {
+    if (world_) world_->forgetBehaviour(*this);
+}
+
 void Behaviour::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;

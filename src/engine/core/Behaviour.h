@@ -2,6 +2,7 @@
 // A component with an enabled flag that the engine calls at fixed moments (see World and Engine
 // for the order). Game components derive from Behaviour and override what they need.
 
+#include <cstddef>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -10,11 +11,14 @@
 namespace hv {
 
 class Collider;
+class World;
 struct Collision;
 
 class Behaviour : public Component {
     HV_TYPE(Behaviour)
 public:
+    ~Behaviour() override;
+
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Enabled and its object active in the hierarchy.
@@ -55,6 +59,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // last notified enabled-and-active state
+    World* world_ = nullptr;  // the world whose behaviour list holds it, at slot_
+    std::size_t slot_ = 0;
 };
 
 }  // namespace hv

@@ -54,6 +54,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
 void GameObject::adoptChild(std::unique_ptr<GameObject> child) {
     if (world_ || child->world_) throw EngineError("adoptChild is only for trees outside the world");
     child->parent_ = this;
+    child->transform().invalidate();
     children_.push_back(std::move(child));
 }
 

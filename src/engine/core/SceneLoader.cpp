@@ -75,9 +75,9 @@ public:
             go->SetActive(spec["active"].get<bool>());
         }
         Transform& t = go->transform();
-        if (spec.contains("position")) t.localPosition = readVec3(spec["position"], where + ": position");
-        if (spec.contains("rotation")) t.localRotation = Quat::euler(readVec3(spec["rotation"], where + ": rotation"));
-        if (spec.contains("scale")) t.localScale = readVec3(spec["scale"], where + ": scale");
+        if (spec.contains("position")) t.setLocalPosition(readVec3(spec["position"], where + ": position"));
+        if (spec.contains("rotation")) t.setLocalRotation(Quat::euler(readVec3(spec["rotation"], where + ": rotation")));
+        if (spec.contains("scale")) t.setLocalScale(readVec3(spec["scale"], where + ": scale"));
 
         if (spec.contains("components")) {
             const auto& list = spec["components"];

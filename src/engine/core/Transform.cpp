@@ -14,48 +14,106 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::position() const {
-    Transform* p = parent();
-    return p ? p->TransformPoint(localPosition) : localPosition;
+namespace {
+
+// a * b for matrices whose last row is 0 0 0 1.
+Mat4 affineProduct(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 3; ++row)
+            r.at(row, c) = a.at(row, 0) * b.at(0, c) + a.at(row, 1) * b.at(1, c) + a.at(row, 2) * b.at(2, c) +
+                           (c == 3 ? a.at(row, 3) : 0.0f);
+    return r;
+}
+
+// The inverse of translation * rotation * scale; an axis scaled to nothing maps to 0.
+Mat4 inverseTrs(Vec3 t, Quat q, Vec3 s) {
+    Mat4 r;
+    const Vec3 axes[3] = {q.rotate(Vec3::right()), q.rotate(Vec3::up()), q.rotate(Vec3::forward())};
+    const float scales[3] = {s.x, s.y, s.z};
+    for (int i = 0; i < 3; ++i) {
+        float k = scales[i] != 0 ? 1.0f / scales[i] : 0.0f;
+        Vec3 row = axes[i] * k;
+        r.at(i, 0) = row.x;
+        r.at(i, 1) = row.y;
+        r.at(i, 2) = row.z;
+        r.at(i, 3) = -dot(row, t);
+    }
+    return r;
+}
+
+}  // namespace
+
+const Transform::WorldPose& Transform::pose() const {
+    if (poseValid_) return pose_;
+    Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+    if (const Transform* p = parent()) {
+        const WorldPose& up = p->pose();
+        pose_.localToWorld = affineProduct(up.localToWorld, local);
+        pose_.position = {pose_.localToWorld.at(0, 3), pose_.localToWorld.at(1, 3), pose_.localToWorld.at(2, 3)};
+        pose_.rotation = (up.rotation * localRotation_).normalized();
+        pose_.lossyScale = scale(up.lossyScale, localScale_);
+    } else {
+        pose_.localToWorld = local;
+        pose_.position = localPosition_;
+        pose_.rotation = localRotation_;
+        pose_.lossyScale = localScale_;
+    }
+    poseValid_ = true;
+    return pose_;
+}
+
+const Mat4& Transform::worldToLocalMatrix() const {
+    pose();  // a valid inverse implies a valid pose: invalidate() relies on it
+    if (inverseValid_) return inverse_;
+    Mat4 local = inverseTrs(localPosition_, localRotation_, localScale_);
+    const Transform* p = parent();
+    inverse_ = p ? affineProduct(local, p->worldToLocalMatrix()) : local;
+    inverseValid_ = true;
+    return inverse_;
+}
+
+void Transform::invalidate() {
+    if (!poseValid_) return;
+    poseValid_ = inverseValid_ = false;
+    for (const auto& child : gameObject().children_) child->transform().invalidate();
+}
+
+void Transform::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    invalidate();
+}
+
+void Transform::setLocalRotation(Quat q) {
+    localRotation_ = q;
+    invalidate();
+}
+
+void Transform::setLocalScale(Vec3 s) {
+    localScale_ = s;
+    invalidate();
+}
+
+void Transform::setLocalPositionAndRotation(Vec3 p, Quat q) {
+    localPosition_ = p;
+    localRotation_ = q;
+    invalidate();
 }
 
 void Transform::setPosition(Vec3 pos) {
     Transform* p = parent();
-    localPosition = p ? p->InverseTransformPoint(pos) : pos;
-}
-
-Quat Transform::rotation() const {
-    Transform* p = parent();
-    return p ? (p->rotation() * localRotation).normalized() : localRotation;
+    setLocalPosition(p ? p->InverseTransformPoint(pos) : pos);
 }
 
 void Transform::setRotation(Quat q) {
     Transform* p = parent();
-    localRotation = p ? (p->rotation().conjugate() * q).normalized() : q.normalized();
+    setLocalRotation(p ? (p->rotation().conjugate() * q).normalized() : q.normalized());
 }
 
-void Transform::setPositionAndRotation(Vec3 p, Quat q) {
-    setPosition(p);
-    setRotation(q);
-}
-
-Vec3 Transform::lossyScale() const {
+void Transform::setPositionAndRotation(Vec3 pos, Quat q) {
     Transform* p = parent();
-    return p ? scale(p->lossyScale(), localScale) : localScale;
-}
-
-Vec3 Transform::TransformPoint(Vec3 p) const {
-    Vec3 local = localRotation * scale(localScale, p) + localPosition;
-    Transform* par = parent();
-    return par ? par->TransformPoint(local) : local;
-}
-
-Vec3 Transform::InverseTransformPoint(Vec3 p) const {
-    Transform* par = parent();
-    Vec3 inParent = par ? par->InverseTransformPoint(p) : p;
-    Vec3 v = localRotation.conjugate() * (inParent - localPosition);
-    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    return {safeDiv(v.x, localScale.x), safeDiv(v.y, localScale.y), safeDiv(v.z, localScale.z)};
+    if (!p) return setLocalPositionAndRotation(pos, q.normalized());
+    setLocalPositionAndRotation(p->InverseTransformPoint(pos), (p->rotation().conjugate() * q).normalized());
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -85,13 +143,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     self.parent_ = np;
     if (np) np->children_.push_back(std::move(owned));
     else if (w) w->roots_.push_back(std::move(owned));
+    invalidate();
 
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
         Vec3 ps = np ? np->transform().lossyScale() : Vec3::one();
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
-        localScale = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+        setLocalScale({safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)});
     }
     if (w) w->refreshActivation(self);
 }
@@ -137,18 +196,12 @@ void Transform::Translate(Vec3 delta, bool worldSpace) {
 void Transform::Rotate(Vec3 e, bool worldSpace) {
     Quat q = Quat::euler(e);
     if (worldSpace) setRotation(q * rotation());
-    else localRotation = (localRotation * q).normalized();
+    else setLocalRotation((localRotation_ * q).normalized());
 }
 
 void Transform::LookAt(Vec3 target, Vec3 up) {
     Vec3 d = target - position();
     if (d.sqrLength() > 1e-12f) setRotation(Quat::lookRotation(d, up));
-}
-
-Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = Mat4::trs(localPosition, localRotation, localScale);
-    Transform* p = parent();
-    return p ? p->localToWorldMatrix() * local : local;
 }
 
 }  // namespace hv

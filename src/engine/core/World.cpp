@@ -47,14 +47,37 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::enterWorld(GameObject& go) {
     go.world_ = this;
     for (const auto& c : go.components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) addBehaviour(*b);
     for (const auto& ch : go.children_) enterWorld(*ch);
+}
+
+void World::addBehaviour(Behaviour& b) {
+    b.world_ = this;
+    b.slot_ = behaviours_.size();
+    behaviours_.push_back(&b);
+}
+
+void World::forgetBehaviour(Behaviour& b) {
+    if (b.world_ != this) return;
+    behaviours_[b.slot_] = nullptr;
+    b.world_ = nullptr;
+    ++destroyedBehaviours_;
+}
+
+void World::compactBehaviours() {
+    if (destroyedBehaviours_ == 0) return;
+    std::erase(behaviours_, nullptr);
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+    destroyedBehaviours_ = 0;
 }
 
 void World::adoptRoots(std::vector<std::unique_ptr<GameObject>> roots) {
     std::vector<GameObject*> added;
     for (auto& r : roots) {
-        r->parent_ = nullptr;
+        if (r->parent_) {
+            r->parent_ = nullptr;
+            r->transform().invalidate();
+        }
         enterWorld(*r);
         added.push_back(r.get());
         roots_.push_back(std::move(r));
@@ -65,7 +88,7 @@ void World::adoptRoots(std::vector<std::unique_ptr<GameObject>> roots) {
 void World::componentAdded(GameObject& go, Component& c) {
     auto* b = dynamic_cast<Behaviour*>(&c);
     if (!b) return;
-    behaviours_.push_back(b);
+    addBehaviour(*b);
     if (go.activeInHierarchy_) {
         b->awoken_ = true;
         guarded(*b, "Awake", [&] { b->Awake(); });
@@ -140,6 +163,7 @@ GameObject* World::Instantiate(const GameObject& original, Vec3 pos, Quat rot, G
     auto root = cloneTree(original);
     GameObject* raw = root.get();
     raw->parent_ = parent;
+    raw->transform().invalidate();
     if (parent) parent->children_.push_back(std::move(root));
     else roots_.push_back(std::move(root));
     raw->transform().setPosition(pos);
@@ -154,9 +178,8 @@ void World::copyTree(const GameObject& src, GameObject& dst, RemapTable& map,
     dst.setName(src.name());
     dst.setTag(src.tag());
     dst.setLayer(src.layer());
-    dst.transform().localPosition = src.transform().localPosition;
-    dst.transform().localRotation = src.transform().localRotation;
-    dst.transform().localScale = src.transform().localScale;
+    dst.transform().setLocalPositionAndRotation(src.transform().localPosition(), src.transform().localRotation());
+    dst.transform().setLocalScale(src.transform().localScale());
     map[&src] = &dst;
     map[&src.transform()] = &dst.transform();
     if (!src.activeSelf()) dst.SetActive(false);
@@ -209,7 +232,8 @@ void World::destroyTree(GameObject& go, std::unordered_set<const GameObject*>& d
             guarded(*b, "OnDisable", [&] { b->OnDisable(); });
         }
         if (b->awoken_) guarded(*b, "OnDestroy", [&] { b->OnDestroy(); });
-        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+        // Only its slot is cleared here; the list is closed up once, after the whole sweep.
+        forgetBehaviour(*b);
     }
 }
 
@@ -232,7 +256,7 @@ void World::flushDestroyed() {
         };
         sweep(roots_);
     }
-    std::erase(behaviours_, nullptr);
+    compactBehaviours();
 }
 
 void World::unloadScene() {
@@ -245,7 +269,10 @@ void World::destroyAll() {
     for (auto& r : roots_) Destroy(r.get());
     flushDestroyed();
     roots_.clear();
+    for (Behaviour* b : behaviours_)
+        if (b) b->world_ = nullptr;
     behaviours_.clear();
+    destroyedBehaviours_ = 0;
 }
 
 template <class F>

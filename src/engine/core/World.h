@@ -80,6 +80,8 @@ public:
     void refreshActivation(GameObject& go);
     void refreshEnabled(Behaviour& b);
     void componentAdded(GameObject& go, Component& c);
+    // Takes a behaviour out of the per-frame list at once (its slot is closed up later).
+    void forgetBehaviour(Behaviour& b);
 
     static World* current();
 
@@ -92,9 +94,13 @@ private:
                          std::vector<std::pair<const Component*, Component*>>& pairs);
     template <class F>
     void eachLive(F&& f);
+    void addBehaviour(Behaviour& b);
+    // Closes the gaps that destroyed behaviours left in the list, in one pass.
+    void compactBehaviours();
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Behaviour*> behaviours_;  // creation order; null once destroyed
+    std::size_t destroyedBehaviours_ = 0;  // nulls in behaviours_
     bool pendingDestroy_ = false;
     Scheduler* scheduler_ = nullptr;
 };

@@ -290,7 +290,7 @@ void TerrainBuilder::build(WorldChunks& chunks, GameObject& root) {
             mesh->recalculateBounds();
             GameObject* g = world->CreateObject("Chunk " + std::to_string(ci) + " " + std::to_string(cj), &root);
             g->setLayer(gameObject().layer());
-            g->transform().localPosition = corner;
+            g->transform().setLocalPosition(corner);
             auto* filter = g->AddComponent<MeshFilter>();
             filter->shape = "heightfield";
             filter->heights = std::move(local);

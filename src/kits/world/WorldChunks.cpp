@@ -80,7 +80,7 @@ WorldChunks::Counts WorldChunks::emit(World& world, GameObject& parent, int laye
                 g = world.CreateObject("Boxes " + std::to_string(holders.size()), holder);
                 g->setLayer(colliderLayer);
                 if (!b.tag.empty()) g->setTag(b.tag);
-                g->transform().localRotation = b.rotation;
+                g->transform().setLocalRotation(b.rotation);
                 holders.emplace_back(&b, g);
             }
             auto* box = g->AddComponent<BoxCollider>();

@@ -85,10 +85,10 @@ TEST_F(Animation, KeysAreMetAtTheirTimesAndInterpolatedBetween) {
     for (const Row& r : rows) {
         runUntil(now, r.time);
         std::string at = "at " + std::to_string(r.time) + " s";
-        expectNear(walker().localPosition, r.position, at);
+        expectNear(walker().localPosition(), r.position, at);
         expectNear(walker().forward(), r.forward, at);
-        EXPECT_NEAR(kid().localScale.x, r.kidScale, 1e-3f) << at;
-        EXPECT_NEAR(kid().localScale.y, 1, 1e-6f) << at;
+        EXPECT_NEAR(kid().localScale().x, r.kidScale, 1e-3f) << at;
+        EXPECT_NEAR(kid().localScale().y, 1, 1e-6f) << at;
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(Animation, ALoopingClipWrapsAndTheClipAndAnimatorSpeedsScaleTime) {
     double now = 0;
     for (auto [time, x] : rows) {
         runUntil(now, time);
-        EXPECT_NEAR(walker().localPosition.x, x, 1e-3f) << "at " << time << " s";
+        EXPECT_NEAR(walker().localPosition().x, x, 1e-3f) << "at " << time << " s";
     }
     EXPECT_NEAR(a->stateTime(), 3.0, 1e-6);
 }
@@ -161,12 +161,12 @@ TEST_F(Animation, BoolTriggerAndFloatParametersMoveTheStateMachine) {
     EXPECT_FALSE(a->GetBool("stop"));  // used up by the transition
     EXPECT_TRUE(a->GetBool("walk"));
     EXPECT_FLOAT_EQ(a->GetFloat("pace"), 1);
-    expectNear(walker().localPosition, {0, 0.8f, 0}, "sitting down");
+    expectNear(walker().localPosition(), {0, 0.8f, 0}, "sitting down");
     // Sitting, a second stop does not restart the sit.
     a->SetTrigger("stop");
     frames(1, 0.1);
     EXPECT_NEAR(a->stateTime(), 0.3, 1e-6);
-    expectNear(walker().localPosition, {0, 0.7f, 0}, "sitting on");
+    expectNear(walker().localPosition(), {0, 0.7f, 0}, "sitting on");
     EXPECT_TRUE(warnings().empty());
 }
 
@@ -183,10 +183,10 @@ TEST_F(Animation, ACrossFadeBlendsFromThePoseItLeaves) {
     frames(2, 0.25);
     EXPECT_TRUE(a->isInTransition());
     EXPECT_NEAR(kid().localEulerAngles().x, 40, 0.01f);
-    EXPECT_NEAR(kid().localPosition.y, 1, 1e-4f);
+    EXPECT_NEAR(kid().localPosition().y, 1, 1e-4f);
     frames(2, 0.25);
     EXPECT_NEAR(kid().localEulerAngles().x, 80, 0.01f);
-    EXPECT_NEAR(kid().localPosition.y, 2, 1e-4f);
+    EXPECT_NEAR(kid().localPosition().y, 2, 1e-4f);
     EXPECT_FALSE(a->isInTransition());
 }
 
@@ -249,13 +249,13 @@ TEST_F(Animation, SwitchedOffItHoldsThePoseAndCarriesOnWhenSwitchedOn) {
     probe->hooks["Ping"] = [a] { a->setEnabled(false); };
     frames(90);
     EXPECT_FALSE(a->enabled());
-    EXPECT_NEAR(walker().localPosition.z, 1.0f, 0.02f);  // where the frame of the event left it
-    Vec3 held = walker().localPosition;
+    EXPECT_NEAR(walker().localPosition().z, 1.0f, 0.02f);  // where the frame of the event left it
+    Vec3 held = walker().localPosition();
     frames(30);
-    EXPECT_EQ(walker().localPosition, held);
+    EXPECT_EQ(walker().localPosition(), held);
     a->setEnabled(true);
     frames(30);
-    EXPECT_NEAR(walker().localPosition.z, held.z + 0.5f, 1e-3f);
+    EXPECT_NEAR(walker().localPosition().z, held.z + 0.5f, 1e-3f);
     EXPECT_EQ(count("Walker.Ping"), 1);
 }
 
@@ -335,9 +335,9 @@ TEST_F(Animation, ACopyOfATemplatePlaysOnItsOwnChildren) {
     frames(1, 0.25);
     GameObject* second = world().Instantiate(*roots[0], {5, 0, 0}, Quat{});
     frames(1, 0.25);
-    EXPECT_NEAR(first->transform().Find("Kid")->localPosition.y, 0.5f, 1e-4f);
-    EXPECT_NEAR(second->transform().Find("Kid")->localPosition.y, 0.25f, 1e-4f);
-    EXPECT_EQ(roots[0]->transform().Find("Kid")->localPosition.y, 0);  // the original is an asset
+    EXPECT_NEAR(first->transform().Find("Kid")->localPosition().y, 0.5f, 1e-4f);
+    EXPECT_NEAR(second->transform().Find("Kid")->localPosition().y, 0.25f, 1e-4f);
+    EXPECT_EQ(roots[0]->transform().Find("Kid")->localPosition().y, 0);  // the original is an asset
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(PhysicsComponentTest, TheBodyPoseIsWrittenToTheTransformOfItsObjectAndTak
     EXPECT_NEAR(ball.eulerAngles().y, 90 + kRad2Deg, 0.1f);  // the holder's 90 degrees plus 1 rad
     expectNear(holder.position(), {-10, 5, 0}, 0, "the parent does not move");
     EXPECT_EQ(holder.rotation(), holderRotation);
-    expectNear(holder.TransformPoint(ball.localPosition), ball.position(), 1e-4f, "local pose matches");
+    expectNear(holder.TransformPoint(ball.localPosition()), ball.position(), 1e-4f, "local pose matches");
 
     // Game code places the object: the body carries on from there.
     ball.setPosition({-20, 5, 0});

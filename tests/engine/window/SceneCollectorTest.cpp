@@ -39,7 +39,7 @@ protected:
 
     GameObject* object(const char* name, Vec3 at = {}, GameObject* parent = nullptr) {
         GameObject* g = engine.world().CreateObject(name, parent);
-        g->transform().localPosition = at;
+        g->transform().setLocalPosition(at);
         return g;
     }
     RenderScene collect() {
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(SceneCollectorTest, CamerasAreTheEnabledOnesOnActiveObjectsWithTheirSettings) {
     GameObject* g = object("Cam", {1, 2, 3});
-    g->transform().localRotation = Quat::euler({10, 20, 0});
+    g->transform().setLocalRotation(Quat::euler({10, 20, 0}));
     auto* c = g->AddComponent<Camera>();
     c->fieldOfView = 45;
     c->nearClipPlane = 0.5f;
@@ -88,7 +88,7 @@ TEST_F(SceneCollectorTest, CamerasAreTheEnabledOnesOnActiveObjectsWithTheirSetti
 
 TEST_F(SceneCollectorTest, MeshesNeedAFilterAndARendererAndTakeTheirWorldPlacementLayerAndMaterial) {
     GameObject* parent = object("Truck", {10, 0, 0});
-    parent->transform().localScale = {2, 2, 2};
+    parent->transform().setLocalScale({2, 2, 2});
     GameObject* body = object("Body", {0, 1, 0}, parent);
     body->setLayer(8);
     auto* f = body->AddComponent<MeshFilter>();
@@ -133,7 +133,7 @@ TEST_F(SceneCollectorTest, TheFirstActiveLightGivesSunAmbientFogAndSkyAndWithout
     GameObject* off = object("Moon");
     off->AddComponent<Light>()->setEnabled(false);
     GameObject* sun = object("Sun");
-    sun->transform().localRotation = Quat::euler({50, -30, 0});
+    sun->transform().setLocalRotation(Quat::euler({50, -30, 0}));
     auto* l = sun->AddComponent<Light>();
     l->color = {1, 0.5f, 0.25f, 1};
     l->intensity = 0.75f;
