@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/ui/UiLayout.h"
+#include "state/MConstants.h"
 
 namespace {
 
@@ -229,6 +230,13 @@ bool ScenarioRunner::step(const ScriptCommand& c, std::string& failure) {
     double dt = session_.config().dt;
     switch (c.kind) {
         case K::Frames: runFrames(c.count); return true;
+        case K::Level: {
+            // As the level menu starts a level: the number is chosen, then the gameplay scene loads.
+            MConstants::CurrentLevelNumber = static_cast<int>(c.count);
+            e.scenes().request(e.scenes().activeScene(), false);
+            runFrames(1);
+            return true;
+        }
         case K::Wait: runFrames(static_cast<long>(std::llround(c.seconds / dt))); return true;
         case K::Until: {
             double waited = 0;

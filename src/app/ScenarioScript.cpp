@@ -254,6 +254,12 @@ ScenarioScript ScenarioScript::parse(const std::string& text, const std::string&
             t.need(2, "screenshot FILE");
             c.kind = K::Screenshot;
             c.arg = t.w[1];
+        } else if (k == "level") {
+            t.need(2, "level N");
+            c.kind = K::Level;
+            double v = number(t.w[1], "N", at);
+            if (v < 1 || v != static_cast<long>(v)) throw ScriptError(at + ": N must be a level number from 1");
+            c.count = static_cast<long>(v);
         } else if (k == "quit") {
             t.need(1, "quit");
             c.kind = K::Quit;

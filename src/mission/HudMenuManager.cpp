@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "mission/LevelsManager.h"
+#include "mission/PickPassengers.h"
 #include "state/MConstants.h"
 
 HV_REGISTER(HudMenuManager, hv::Behaviour) {
@@ -18,6 +19,7 @@ HV_REGISTER(HudMenuManager, hv::Behaviour) {
         .field("loading", &HudMenuManager::loading)
         .field("blackImage", &HudMenuManager::blackImage)
         .field("fireWorks", &HudMenuManager::fireWorks)
+        .field("failReason", &HudMenuManager::failReason)
         .op("updatePos", &HudMenuManager::updatePos)
         .op("GameOver", &HudMenuManager::GameOver)
         .op("FreezVehicle", &HudMenuManager::FreezVehicle)
@@ -41,6 +43,7 @@ void setActive(const hv::Handle<hv::GameObject>& object, bool on) {
 void HudMenuManager::Awake() {
     instance = this;
     MConstants::isGameOver = false;
+    failReason.clear();
     updatePos(1);
 }
 
@@ -83,6 +86,7 @@ void HudMenuManager::GameComplete() {
     if (!MConstants::isPassengerPicked && level && level->isPickUpLevel) {
         MConstants::isPlayerWin = false;
         MConstants::isPassengerMissed = true;
+        failReason = PickPassengers::missedReason(*level);
     } else {
         MConstants::isPlayerWin = true;
     }

@@ -3,6 +3,7 @@
 // win or loss at the end point, GameOver (every ending runs it) opens the results screen and
 // freezes the player's vehicle.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -25,6 +26,9 @@ public:
     hv::Handle<hv::GameObject> loading;
     hv::Handle<hv::GameObject> blackImage;
     hv::Handle<hv::GameObject> fireWorks;
+    // What ended the mission as a loss, for the results screen ("Passenger Missed!", ...); empty
+    // while nothing has.
+    std::string failReason;
 
     // Seconds from GameComplete to GameOver, and from either to freezing the vehicle.
     static constexpr float kGameOverDelay = 2.0f;
