@@ -5,6 +5,7 @@
 
 #include "app/ScenarioPaths.h"
 #include "app/ScenarioValues.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/ads/AdServices.h"
 #include "engine/physics/Rigidbody.h"
@@ -187,6 +188,9 @@ bool ScenarioRunner::holds(const Condition& c, std::string& seen) {
                 seen = c.path + " has no " + typeName;
                 return false;
             }
+            // A behaviour's enabled flag reads like a field, as scene files write it.
+            if (auto* b = dynamic_cast<hv::Behaviour*>(comp); b && field == "enabled" && !type->findField(field))
+                return compareValue(nlohmann::ordered_json(b->enabled()), c.op, c.text, seen);
             const hv::FieldInfo* f = type->findField(field);
             if (!f) {
                 seen = typeName + " has no field " + field;
