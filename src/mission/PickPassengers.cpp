@@ -145,6 +145,9 @@ void PickPassengers::BackOnTrack() {
     if (hv::Camera* cam = mainCam.get()) cam->setEnabled(true);
     setInnerCamera(false);
     holdPlayer(false);
+    // The passengers have got in: they ride on out of sight.
+    for (const auto& p : passenger)
+        if (PassengersSitting* s = p.get()) s->gameObject().SetActive(false);
     MConstants::isPassengerPicked = true;
 }
 

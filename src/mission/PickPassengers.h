@@ -1,7 +1,7 @@
 #pragma once
 // A pickup zone: the player stops in it until the pick radial fills; the vehicle is frozen under
-// the black image and a close-up camera shows the passengers walking to it for a moment, then the
-// controls come back, the zone's cargo moves onto the vehicle and the pickup is recorded.
+// the black image and a close-up camera shows the passengers walking to it and getting in, then
+// the controls come back, the zone's cargo moves onto the vehicle and the pickup is recorded.
 
 #include <string>
 #include <vector>

@@ -11,6 +11,15 @@ namespace {
 
 constexpr const char* kRider = "Levels/Passenger/Pickup/Rider";
 
+// A waypoint of the test's own beside the pickup zone (the fixture's seat is the car's door).
+hv::Transform* point(PickupRun& run, const char* name, hv::Vec3 at) {
+    hv::GameObject* g = run.world().CreateObject(name);
+    g->transform().setPosition(at);
+    return &g->transform();
+}
+
+constexpr hv::Vec3 kSeat{1.55f, 0, 20};
+
 float flatDistanceSq(hv::Vec3 a, hv::Vec3 b) {
     hv::Vec3 d = a - b;
     return d.x * d.x + d.z * d.z;
@@ -36,7 +45,8 @@ TEST(PassengersSitting, WalksWaypointByWaypointAndSitsOnTheSeat) {
     auto* walk = rider->GetComponent<PassengersSitting>();
     auto* anim = rider->GetComponent<hv::Animator>();
     hv::Vec3 kerb = run.find("Levels/Passenger/Pickup/Kerb")->transform().position();
-    hv::Vec3 seat = run.find("Levels/Passenger/Pickup/Door")->transform().position();
+    hv::Vec3 seat = kSeat;
+    walk->tt = {&run.find("Levels/Passenger/Pickup/Kerb")->transform(), point(run, "Seat", seat)};
     walk->canISit = true;
 
     int frames = 0;
@@ -60,9 +70,9 @@ TEST(PassengersSitting, WalksWaypointByWaypointAndSitsOnTheSeat) {
     hv::Vec3 sat = rider->transform().position();
     run.seconds(1);
     EXPECT_LT(flatDistanceSq(rider->transform().position(), sat), 1e-6f);
-    // It walked at 1.5 m/s: about 0.7 m to near the kerb and 2.4 m on to the seat took about 2 s.
-    EXPECT_GT(frames, 90);
-    EXPECT_LT(frames, 240);
+    // It walked at 1.5 m/s: about 0.7 m to near the kerb and 0.9 m on to the seat took about 1 s.
+    EXPECT_GT(frames, 40);
+    EXPECT_LT(frames, 90);
 }
 
 TEST(PassengersSitting, WithOneWaypointItHeadsStraightForTheSeat) {
@@ -71,7 +81,7 @@ TEST(PassengersSitting, WithOneWaypointItHeadsStraightForTheSeat) {
     rider->SetActive(true);
     run.frames(1);
     auto* walk = rider->GetComponent<PassengersSitting>();
-    hv::Transform* seat = &run.find("Levels/Passenger/Pickup/Door")->transform();
+    hv::Transform* seat = point(run, "Seat", kSeat);
     walk->tt = {seat};
     hv::Vec3 start = rider->transform().position();
     walk->canISit = true;
@@ -98,7 +108,7 @@ TEST(PassengersSitting, APathWithAHoleIsNotWalked) {
     rider->SetActive(true);
     run.frames(1);
     auto* walk = rider->GetComponent<PassengersSitting>();
-    walk->tt = {nullptr, &run.find("Levels/Passenger/Pickup/Door")->transform()};
+    walk->tt = {nullptr, point(run, "Seat", kSeat)};
     hv::Vec3 before = rider->transform().position();
     walk->canISit = true;
     run.seconds(1);

@@ -56,7 +56,12 @@ TEST(PickPassengers, StoppingInTheZoneLoadsThePassengerAndGivesTheCarBack) {
     EXPECT_TRUE(run.component<PassengersSitting>("Levels/Passenger/Pickup/Rider")->canISit);
     EXPECT_FALSE(MConstants::isPassengerPicked);
 
+    // During the close-up the passenger walks to the car's door.
+    hv::Transform& rider = run.find("Levels/Passenger/Pickup/Rider")->transform();
+    const hv::Vec3 door = run.find("PlayerCar/Door")->transform().position();
+    const float before = (rider.position() - door).sqrLength();
     run.seconds(0.9);
+    EXPECT_LT((rider.position() - door).sqrLength(), before - 1);
     EXPECT_FALSE(MConstants::isPassengerPicked) << "the close-up lasts a second";
     run.seconds(0.2);
     EXPECT_TRUE(MConstants::isPassengerPicked);
@@ -65,6 +70,8 @@ TEST(PickPassengers, StoppingInTheZoneLoadsThePassengerAndGivesTheCarBack) {
     EXPECT_EQ(run.body()->constraints(), 0);
     EXPECT_TRUE(mainCam->enabled());
     EXPECT_FALSE(closeUp->enabled());
+    // The passenger has got in.
+    EXPECT_FALSE(run.active("Levels/Passenger/Pickup/Rider"));
 
     // It cannot fire again: the zone no longer reacts to the car standing in it.
     run.seconds(1);
