@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/services/Log.h"
 #include "kits/BikeController.h"
 #include "kits/CarController.h"
 #include "mission/GoodsBehaviourController.h"
@@ -61,6 +62,8 @@ void PickPassengers::Start() {
     mainCam = cameraOf(w ? w->findWithTag("MainCamera") : nullptr);
     check = false;
     checkForPassengerSit = false;
+    if (!cameraOf(innerCam.get()))
+        hv::Log::Warning(gameObject().path() + ": PickPassengers.innerCam has no Camera; the pickup shows no close-up");
     setInnerCamera(false);
     if (hidePassengar)
         for (const auto& p : passenger)

@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/services/Log.h"
 #include "mission/HudMenuManager.h"
 #include "mission/PlayerVehicleManager.h"
 
@@ -14,6 +15,11 @@ void VehicleSwitcher::OnTriggerEnter(hv::Collider& other) {
     if (!other.gameObject().CompareTag("PlayerCollider")) return;
     // Several colliders of one body may enter in the same step: the hand-over happens once.
     if (!gameObject().activeInHierarchy()) return;
+    if (!currentCarController.get()) {
+        // Without a vehicle to hand over, the player keeps the one being driven.
+        hv::Log::Warning(gameObject().path() + ": VehicleSwitcher.currentCarController is not set; no vehicle is handed over");
+        return;
+    }
     MConstants::CurrentVehicleType = vehicletype;
     if (hv::World* w = gameObject().world())
         if (hv::GameObject* current = w->findWithTag("PlayerMain")) current->SetActive(false);

@@ -57,3 +57,14 @@ TEST(VehicleSwitcher, OnlyThePlayersBodyAndOnlyOnce) {
     EXPECT_TRUE(next->activeSelf());
     EXPECT_EQ(run.world().findWithTag("PlayerMain"), next);
 }
+
+// A switcher without a vehicle to hand over leaves the player the car being driven.
+TEST(VehicleSwitcher, WithoutANextVehicleThePlayerKeepsTheCar) {
+    PickupRun run(PickupRun::SWITCH);
+    auto* switcher = run.component<VehicleSwitcher>("Levels/Switch/Switcher");
+    switcher->currentCarController = nullptr;
+    switcher->OnTriggerEnter(*run.find("PlayerCar/Body")->GetComponent<hv::Collider>());
+    EXPECT_TRUE(run.car()->activeSelf());
+    EXPECT_EQ(run.world().findWithTag("PlayerMain"), run.car());
+    EXPECT_TRUE(run.logContains("Levels/Switch/Switcher: VehicleSwitcher.currentCarController is not set"));
+}
