@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
+#include "kits/BikeController.h"
 #include "mission/HudMenuManager.h"
 #include "mission/PassengersSitting.h"
 #include "mission/PickPassengers.h"
@@ -178,4 +180,29 @@ TEST(PickPassengers, KeepsItsVehicleUntilThatIsDestroyed) {
             EXPECT_TRUE(first->GetComponent<hv::Rigidbody>()->isKinematic());
         }
     }
+}
+
+// A bike is held and given back the same way, through its own controller's control flag.
+TEST(PickPassengers, HoldsABikeLikeACar) {
+    PickupRun run(PickupRun::PASSENGER);
+    run.world().Destroy(run.car());
+    run.frames(1);
+    hv::GameObject& original = run.engine().scenes().templates().get("Bike", "test");
+    hv::GameObject* bike = run.world().Instantiate(original, {0, 0.05f, 0}, hv::Quat::identity());
+    run.frames(2);
+    auto* controller = bike->GetComponent<hv::BikeController>();
+    ASSERT_NE(controller, nullptr);
+    auto* zone = run.component<PickPassengers>(kZone);
+    hv::Collider* body = run.find("Bike/Body")->GetComponent<hv::Collider>();
+    zone->OnTriggerEnter(*body);
+    for (int i = 0; i < 20; ++i) zone->OnTriggerStay(*body);
+    run.frames(1);
+    ASSERT_TRUE(zone->fired());
+    EXPECT_FALSE(controller->canControl);
+    EXPECT_TRUE(bike->GetComponent<hv::Rigidbody>()->isKinematic());
+    run.seconds(1.1);
+    EXPECT_TRUE(MConstants::isPassengerPicked);
+    EXPECT_TRUE(controller->canControl);
+    EXPECT_FALSE(bike->GetComponent<hv::Rigidbody>()->isKinematic());
+    EXPECT_EQ(bike->GetComponent<hv::Rigidbody>()->constraints(), 0);
 }
