@@ -38,6 +38,8 @@ TEST(PickPassengers, StoppingInTheZoneLoadsThePassengerAndGivesTheCarBack) {
     auto* mainCam = run.component<hv::Camera>("MainCamera");
     ASSERT_TRUE(zone && car && closeUp && mainCam);
 
+    // A constraint of its own (no roll) that the hand-back clears with the rest.
+    run.body()->setConstraints(64);
     // Into the zone: it fires a moment after the car's body enters.
     run.input().keyDown(hv::KeyCode::UpArrow);
     for (int i = 0; i < 600 && !zone->fired(); ++i) run.frames(1);
