@@ -5,6 +5,7 @@
 
 #include "app/ScenarioPaths.h"
 #include "app/ScenarioValues.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/SceneManager.h"
 #include "engine/services/ads/AdServices.h"
 #include "engine/physics/Rigidbody.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/ui/UiLayout.h"
+#include "state/MConstants.h"
 
 namespace {
 
@@ -186,6 +188,9 @@ bool ScenarioRunner::holds(const Condition& c, std::string& seen) {
                 seen = c.path + " has no " + typeName;
                 return false;
             }
+            // A behaviour's enabled flag reads like a field, as scene files write it.
+            if (auto* b = dynamic_cast<hv::Behaviour*>(comp); b && field == "enabled" && !type->findField(field))
+                return compareValue(nlohmann::ordered_json(b->enabled()), c.op, c.text, seen);
             const hv::FieldInfo* f = type->findField(field);
             if (!f) {
                 seen = typeName + " has no field " + field;
@@ -229,6 +234,13 @@ bool ScenarioRunner::step(const ScriptCommand& c, std::string& failure) {
     double dt = session_.config().dt;
     switch (c.kind) {
         case K::Frames: runFrames(c.count); return true;
+        case K::Level: {
+            // As the level menu starts a level: the number is chosen, then the gameplay scene loads.
+            MConstants::CurrentLevelNumber = static_cast<int>(c.count);
+            e.scenes().request(e.scenes().activeScene(), false);
+            runFrames(1);
+            return true;
+        }
         case K::Wait: runFrames(static_cast<long>(std::llround(c.seconds / dt))); return true;
         case K::Until: {
             double waited = 0;

@@ -293,6 +293,12 @@ ScenarioScript ScenarioScript::parse(const std::string& text, const std::string&
             c.arg = t.w[1];
             static const char* names[] = {"X", "Y", "Z", "EX", "EY", "EZ"};
             for (size_t i = 2; i < t.size(); ++i) c.numbers.push_back(number(t.w[i], names[i - 2], at));
+        } else if (k == "level") {
+            t.need(2, "level N");
+            c.kind = K::Level;
+            double v = number(t.w[1], "N", at, 1, 1000);
+            if (v != static_cast<long>(v)) throw ScriptError(at + ": N must be a level number from 1");
+            c.count = static_cast<long>(v);
         } else if (k == "quit") {
             t.need(1, "quit");
             c.kind = K::Quit;

@@ -27,11 +27,11 @@ struct Condition {
 };
 
 struct ScriptCommand {
-    enum class Kind { Frames, Wait, Until, Click, Key, Press, Hold, Drag, Scroll, AdsNext, Expect, Report, Screenshot, Quit, Place };
+    enum class Kind { Frames, Wait, Until, Click, Key, Press, Hold, Drag, Scroll, AdsNext, Expect, Report, Screenshot, Quit, Place, Level };
     Kind kind = Kind::Frames;
     int line = 0;
     std::string source;  // the line as written
-    long count = 0;
+    long count = 0;  // frames, level number
     double seconds = 0, x = 0, y = 0;
     std::string arg;  // path, key, input, ad result, file
     std::vector<double> numbers;  // place: X Y Z and, when given, Euler angles X Y Z

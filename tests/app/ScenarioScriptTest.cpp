@@ -69,6 +69,9 @@ TEST(ScenarioScript, MalformedLinesNameFileAndLine) {
         {"drag nan 0", "DX must be a number from -100000 to 100000, not nan"},
         {"drag 0 1e9", "DY must be a number from -100000 to 100000, not 1e9"},
         {"scroll inf", "V must be a number from -10000 to 10000, not inf"},
+        {"level", "expected \"level N\""},
+        {"level 0", "N must be a number from 1 to 1000, not 0"},
+        {"level 1.5", "level number from 1"},
     };
     for (const auto& c : cases) {
         try {
@@ -133,4 +136,27 @@ TEST(ScenarioRunner, ReportPrintsPositionRotationAndSpeed) {
     ScenarioRunner runner(*session, out, err);
     EXPECT_EQ(runner.run(ScenarioScript::parse("report AnalyticsScript\n", "r.hvs")), 0);
     EXPECT_EQ(out.str(), "report AnalyticsScript pos 1.000 2.500 -3.000 euler 0.000 0.000 0.000 speed 0.000\n");
+}
+
+// "level N" starts level N of the loaded scene as the level menu would: the number is chosen and
+// the scene loads again; a behaviour's enabled flag reads like a field.
+TEST(ScenarioRunner, LevelReloadsTheSceneOnThatLevelAndEnabledReadsLikeAField) {
+    TempDir dir;
+    auto session = makeSession(dir.path);
+    std::string error;
+    ASSERT_TRUE(session->loadScene("UIScene", error)) << error;
+    session->frames(1);
+    std::ostringstream out, err;
+    ScenarioRunner runner(*session, out, err);
+    session->engine().world().findPath("Canvas")->SetActive(false);
+    auto s = ScenarioScript::parse(
+        "expect inactive Canvas\n"
+        "level 3\n"
+        "frames 1\n"
+        "expect state CurrentLevelNumber == 3\n"
+        "expect scene UIScene\n"
+        "expect active Canvas\n"
+        "expect field Canvas Canvas.enabled == true\n",
+        "l.hvs");
+    EXPECT_EQ(runner.run(s), 0) << err.str();
 }

@@ -5,6 +5,20 @@ exe="$1" script="$2" data="$3"
 rm -rf "$data"
 mkdir -p "$data"
 extra=$(sed -n 's/^# run: //p' "$script" | head -n 1)
+# A line "# assets: tests/data/FOLDER" plays the scenes of that fixture folder, with the game's own
+# templates and settings, in place of the shipped scenes.
+fixture=$(sed -n 's/^# assets: //p' "$script" | head -n 1)
+if [ -n "$fixture" ]; then
+  root=$(cd "$(dirname "$script")/../.." && pwd)
+  [ -d "$root/$fixture/scenes" ] || { echo "$script: # assets: $fixture has no scenes folder" >&2; exit 2; }
+  assets="$data.assets"
+  rm -rf "$assets"
+  mkdir -p "$assets"
+  ln -s "$root/$fixture/scenes" "$assets/scenes"
+  ln -s "$root/assets/templates" "$assets/templates"
+  ln -s "$root/assets/settings.json" "$assets/settings.json"
+  export HAULVANE_ASSETS="$assets"
+fi
 # The whole log goes to log.txt; stderr shows only warnings and errors beside the script's own lines.
 # shellcheck disable=SC2086
 exec "$exe" --headless --seed 1 --data-dir "$data" --log "$data/log.txt" --log-level warning --script "$script" $extra

@@ -1,5 +1,6 @@
 # Every tests/scenarios/*.hvs script is a test: a headless run of the game from an empty data
-# folder that plays the script. A line "# run: OPTIONS" in a script adds options to its run.
+# folder that plays the script. A line "# run: OPTIONS" in a script adds options to its run; a line
+# "# assets: tests/data/FOLDER" plays the scenes of that fixture folder.
 file(GLOB HV_SCENARIOS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenarios/*.hvs)
 foreach(script ${HV_SCENARIOS})
   get_filename_component(name ${script} NAME_WE)

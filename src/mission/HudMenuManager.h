@@ -1,0 +1,49 @@
+#pragma once
+// The gameplay scene's head-up display and the place where a mission ends: GameComplete decides
+// win or loss at the end point, GameOver (every ending runs it) opens the results screen and
+// freezes the player's vehicle.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Text.h"
+
+class HudMenuManager : public hv::Behaviour {
+    HV_TYPE(HudMenuManager)
+public:
+    static hv::Handle<HudMenuManager> instance;
+
+    hv::Handle<hv::GameObject> gameOverMenu;
+    hv::Handle<hv::GameObject> wrongWay;
+    hv::Handle<hv::GameObject> LapCompleteGo;
+    std::vector<hv::Handle<hv::Text>> lapText;
+    std::vector<hv::Handle<hv::Text>> posText;
+    hv::Handle<hv::GameObject> parkingProgress;
+    hv::Handle<hv::GameObject> pickProgress;
+    hv::Handle<hv::GameObject> loading;
+    hv::Handle<hv::GameObject> blackImage;
+    hv::Handle<hv::GameObject> fireWorks;
+    // What ended the mission as a loss, for the results screen ("Passenger Missed!", ...); empty
+    // while nothing has.
+    std::string failReason;
+
+    // Seconds from GameComplete to GameOver, and from either to freezing the vehicle.
+    static constexpr float kGameOverDelay = 2.0f;
+    static constexpr float kFreezeDelay = 1.0f;
+    static constexpr float kLapBannerSeconds = 2.0f;
+
+    void Awake() override;
+
+    // The position labels read "pos/racers Pos", racers counting the player and the level's opponents.
+    void updatePos(int pos);
+    void GameOver();
+    void FreezVehicle();
+    void WrongWay();
+    void RightWay();
+    void LapComplete();
+    void LapCompleteRemove();
+    void GameComplete();
+};

@@ -1,0 +1,34 @@
+#include "mission/VehicleSwitcher.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/services/Log.h"
+#include "mission/HudMenuManager.h"
+#include "mission/PlayerVehicleManager.h"
+
+HV_REGISTER(VehicleSwitcher, hv::Behaviour) {
+    t.field("currentCarController", &VehicleSwitcher::currentCarController)
+        .field("vehicletype", &VehicleSwitcher::vehicletype);
+}
+
+void VehicleSwitcher::OnTriggerEnter(hv::Collider& other) {
+    if (!other.gameObject().CompareTag("PlayerCollider")) return;
+    // Several colliders of one body may enter in the same step: the hand-over happens once.
+    if (!gameObject().activeInHierarchy()) return;
+    if (!currentCarController.get()) {
+        // Without a vehicle to hand over, the player keeps the one being driven.
+        hv::Log::Warning(gameObject().path() + ": VehicleSwitcher.currentCarController is not set; no vehicle is handed over");
+        return;
+    }
+    MConstants::CurrentVehicleType = vehicletype;
+    if (hv::World* w = gameObject().world())
+        if (hv::GameObject* current = w->findWithTag("PlayerMain")) current->SetActive(false);
+    if (PlayerVehicleManager* manager = PlayerVehicleManager::instance.get())
+        manager->switchVehicle(currentCarController.get());
+    if (HudMenuManager* hud = HudMenuManager::instance.get())
+        if (hv::GameObject* black = hud->blackImage.get()) {
+            black->SetActive(false);
+            black->SetActive(true);
+        }
+    gameObject().SetActive(false);
+}
