@@ -1,7 +1,7 @@
 #pragma once
 // The race's finish zone: entered after a valid crossing it shows the parking progress; entered
 // the wrong way by the player's trigger collider it ends the mission as lost, with the vehicle's
-// explosion when the scene has one. (The lap counting of races is kept apart from this zone.)
+// explosion when the scene has one.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"

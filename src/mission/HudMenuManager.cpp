@@ -41,6 +41,7 @@ void setActive(const hv::Handle<hv::GameObject>& object, bool on) {
 void HudMenuManager::Awake() {
     instance = this;
     MConstants::isGameOver = false;
+    MConstants::failReason.clear();
     updatePos(1);
 }
 

@@ -31,6 +31,18 @@ TEST(WaterCollision, TheCarDroppingIntoTheLakeLosesTheLevelForTheWater) {
     EXPECT_TRUE(car->GetComponent<hv::Rigidbody>()->isKinematic());
 }
 
+TEST(MissionFailure, AMissionStartsWithoutTheReasonOfAnEarlierLoss) {
+    MConstants::failReason = MissionFailure::kWater;
+    RunConfig c;
+    GameRun run;
+    FixtureAssets assets{"mission"};
+    c.assets = assets.path();
+    c.resetStatics = false;
+    std::string err;
+    ASSERT_TRUE(run.start(c, "CrateHazard", err)) << err;
+    EXPECT_EQ(MConstants::failReason, "");
+}
+
 TEST(WaterCollision, OnlyThePlayersVehicleEndsTheLevel) {
     struct Case {
         const char* tag;

@@ -206,6 +206,21 @@ TEST(WaterWheel, TheSplashModelShowsOnlyWhileTheWheelIsInWaterAndTurnsWithTheWhe
     EXPECT_NEAR(std::fabs(quatDot(splash->transform().localRotation, want)), 1.0f, 1e-3f);
 }
 
+TEST(WaterWheel, AWheelThatStartsInWaterShowsTheNormalWheelUntilItsFirstStepInside) {
+    EffectsRun run("EffectsTest");
+    run.find("PlayerCar")->transform().setPosition({0, 0.05f, 60});
+    auto* model = run.component<hv::MeshRenderer>(std::string(kWheels[0]) + "/Model");
+    auto* splash = run.component<hv::MeshRenderer>(std::string(kWheels[0]) + "/Splash");
+    ASSERT_TRUE(model && splash);
+    EXPECT_TRUE(model->enabled());  // as the scene has it
+    run.frames(1);                  // started, before its first physics step inside
+    EXPECT_TRUE(model->enabled());
+    EXPECT_FALSE(splash->enabled());
+    run.frames(5);
+    EXPECT_FALSE(model->enabled());
+    EXPECT_TRUE(splash->enabled());
+}
+
 TEST(HoodCameraManager, TheHoodViewStartsOffAndSwitchesBothWays) {
     EffectsRun run("EffectsTest");
     auto* hood = run.component<HoodCameraManager>("PlayerCar");
