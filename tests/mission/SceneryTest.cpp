@@ -132,7 +132,8 @@ TEST(CarMoveScript, MoveForwardStopsTheAnimationAndDrivesToTheTargetUntilTwoUnit
     run.seconds(1);
     EXPECT_FALSE(mover->moving());
     expectNear(self.position(), {20, 0, 0}, 1e-4f, "before");
-    mover->moveForward();
+    std::string why;
+    ASSERT_TRUE(run.clickCentre(*run.find("bound:CarMoveScript.moveForward"), &why)) << why;
     EXPECT_FALSE(animator->enabled());
     EXPECT_TRUE(mover->moving());
     hv::Vec3 body = run.find("Mover/Body")->transform().localPosition;

@@ -231,10 +231,11 @@ TEST(HoodCameraManager, TheHoodViewStartsOffAndSwitchesBothWays) {
     run.frames(1);
     EXPECT_TRUE(lower->enabled() && cabin->enabled());
     EXPECT_FALSE(view->activeSelf());
-    hood->showHoodCamera();
+    std::string why;
+    ASSERT_TRUE(run.clickCentre(*run.find("bound:HoodCameraManager.showHoodCamera"), &why)) << why;
     EXPECT_FALSE(lower->enabled() || cabin->enabled());
     EXPECT_TRUE(view->activeSelf());
-    hood->HideHoodCamera();
+    ASSERT_TRUE(run.clickCentre(*run.find("bound:HoodCameraManager.HideHoodCamera"), &why)) << why;
     EXPECT_TRUE(lower->enabled() && cabin->enabled());
     EXPECT_FALSE(view->activeSelf());
 }
