@@ -178,6 +178,27 @@ TEST(LightsController, TheBrakeInputSwitchesTheLightsOnlyWhenItsStateChanges) {
     EXPECT_TRUE(left->activeSelf());
 }
 
+TEST(LightsController, TheGamesCarsShowTheirBrakeLightsWhileBraking) {
+    GameRun run;
+    FixtureAssets assets{"kits"};
+    RunConfig c;
+    c.assets = assets.path();
+    std::string err;
+    ASSERT_TRUE(run.start(c, "TestTrack", err)) << err;
+    hv::GameObject* light = run.lookup("PlayerCar/BrakeLights/L");
+    ASSERT_NE(light, nullptr);
+    run.input().keyDown(hv::KeyCode::UpArrow);
+    run.seconds(2);
+    EXPECT_FALSE(light->activeSelf());
+    run.input().keyUp(hv::KeyCode::UpArrow);
+    run.input().keyDown(hv::KeyCode::DownArrow);
+    run.seconds(0.3);
+    EXPECT_TRUE(light->activeSelf());
+    run.input().keyUp(hv::KeyCode::DownArrow);
+    run.seconds(0.3);
+    EXPECT_FALSE(light->activeSelf());
+}
+
 TEST(WaterWheel, TheSplashModelShowsOnlyWhileTheWheelIsInWaterAndTurnsWithTheWheel) {
     EffectsRun run("EffectsTest");
     const std::string wheel = kWheels[2];
