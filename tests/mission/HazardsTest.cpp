@@ -90,12 +90,16 @@ TEST(CrateController, ACrateThatFallsOntoTheGroundOrIntoWaterLosesTheLevelForThe
     }
 }
 
-TEST(CrateController, PullingAwayHardThrowsTheCargoOff) {
+TEST(CrateController, PullingAwayHardAndSwervingThrowsTheCargoOff) {
     EffectsRun run("CrateHazard");
     run.startMission();
     run.seconds(1);
     run.input().keyDown(hv::KeyCode::UpArrow);
-    for (int i = 0; i < 600 && !MConstants::isGameOver; ++i) run.frames(1);
+    for (int i = 0; i < 600 && !MConstants::isGameOver; ++i) {
+        if (i == 120) run.input().keyDown(hv::KeyCode::RightArrow);
+        run.frames(1);
+    }
+    run.input().keyUp(hv::KeyCode::RightArrow);
     run.input().keyUp(hv::KeyCode::UpArrow);
     EXPECT_TRUE(MConstants::isGameOver);
     EXPECT_FALSE(MConstants::isPlayerWin);
