@@ -23,6 +23,7 @@ nlohmann::ordered_json stateValues() {
     j["isPassengerMissed"] = MConstants::isPassengerMissed;
     j["isGameStarted"] = MConstants::isGameStarted;
     j["isTimeOver"] = MConstants::isTimeOver;
+    j["failReason"] = MConstants::failReason;
     j["CurrentGameMode"] = static_cast<int>(MConstants::CurrentGameMode);
     j["CurrentVehicleType"] = static_cast<int>(MConstants::CurrentVehicleType);
     return j;

@@ -19,7 +19,6 @@ HV_REGISTER(HudMenuManager, hv::Behaviour) {
         .field("loading", &HudMenuManager::loading)
         .field("blackImage", &HudMenuManager::blackImage)
         .field("fireWorks", &HudMenuManager::fireWorks)
-        .field("failReason", &HudMenuManager::failReason)
         .op("updatePos", &HudMenuManager::updatePos)
         .op("GameOver", &HudMenuManager::GameOver)
         .op("FreezVehicle", &HudMenuManager::FreezVehicle)
@@ -43,7 +42,7 @@ void setActive(const hv::Handle<hv::GameObject>& object, bool on) {
 void HudMenuManager::Awake() {
     instance = this;
     MConstants::isGameOver = false;
-    failReason.clear();
+    MConstants::failReason.clear();
     updatePos(1);
 }
 
@@ -86,7 +85,7 @@ void HudMenuManager::GameComplete() {
     if (!MConstants::isPassengerPicked && level && level->isPickUpLevel) {
         MConstants::isPlayerWin = false;
         MConstants::isPassengerMissed = true;
-        failReason = PickPassengers::missedReason(*level);
+        MConstants::failReason = PickPassengers::missedReason(*level);
     } else {
         MConstants::isPlayerWin = true;
     }

@@ -26,9 +26,6 @@ public:
     hv::Handle<hv::GameObject> loading;
     hv::Handle<hv::GameObject> blackImage;
     hv::Handle<hv::GameObject> fireWorks;
-    // What ended the mission as a loss, for the results screen ("Passenger Missed!", ...); empty
-    // while nothing has.
-    std::string failReason;
 
     // Seconds from GameComplete to GameOver, and from either to freezing the vehicle.
     static constexpr float kGameOverDelay = 2.0f;

@@ -1,6 +1,7 @@
 // The statics of the mission components, for GameStatics::ResetAll.
 
 #include "mission/CheckPointController.h"
+#include "mission/FinishLineController.h"
 #include "mission/HudMenuManager.h"
 #include "mission/LevelsManager.h"
 #include "mission/PlayerVehicleManager.h"
@@ -14,6 +15,7 @@ void resetMissionStatics() {
     LevelsManager::instance = nullptr;
     HudMenuManager::instance = nullptr;
     CheckPointController::instance = nullptr;
+    FinishLineController::instance = nullptr;
     PlayerVehicleManager::instance = nullptr;
     Timer::Instance = nullptr;
     ReadyToGO::ResetStatics();

@@ -19,6 +19,7 @@ bool MConstants::isPassengerPicked = false;
 bool MConstants::isPassengerMissed = false;
 bool MConstants::isGameStarted = false;
 bool MConstants::isTimeOver = false;
+std::string MConstants::failReason;
 MConstants::GAME_MODES MConstants::CurrentGameMode = MConstants::LEVEL;
 MConstants::VEHICLE MConstants::CurrentVehicleType = MConstants::CAR;
 
@@ -50,6 +51,7 @@ void MConstants::ResetForNewRun() {
     isPassengerMissed = false;
     isGameStarted = false;
     isTimeOver = false;
+    failReason.clear();
     CurrentGameMode = LEVEL;
     CurrentVehicleType = CAR;
     RATE_US = StorePage(kDefaultStoreBase, kDefaultPackageId);

@@ -29,6 +29,8 @@ public:
     static bool isPassengerMissed;
     static bool isGameStarted;
     static bool isTimeOver;
+    // Why the running mission was lost, as the results screen tells it; empty until a loss names one.
+    static std::string failReason;
     static GAME_MODES CurrentGameMode;
     static VEHICLE CurrentVehicleType;
 

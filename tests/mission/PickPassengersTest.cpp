@@ -13,6 +13,7 @@
 #include "mission/HudMenuManager.h"
 #include "mission/PassengersSitting.h"
 #include "mission/PickPassengers.h"
+#include "state/MConstants.h"
 #include "mission/PickupRun.h"
 
 namespace {
@@ -87,7 +88,7 @@ TEST(PickPassengers, StoppingInTheZoneLoadsThePassengerAndGivesTheCarBack) {
     EXPECT_TRUE(MConstants::isGameOver);
     EXPECT_TRUE(MConstants::isPlayerWin);
     EXPECT_FALSE(MConstants::isPassengerMissed);
-    EXPECT_EQ(HudMenuManager::instance->failReason, "");
+    EXPECT_EQ(MConstants::failReason, "");
 }
 
 // Reaching the drop zone without stopping in the pickup zone loses the level, and the reason
@@ -110,7 +111,7 @@ TEST(PickPassengers, TheEndPointWithoutThePickupIsALossNamingWhatWasMissed) {
         EXPECT_TRUE(MConstants::isGameOver);
         EXPECT_FALSE(MConstants::isPlayerWin);
         EXPECT_TRUE(MConstants::isPassengerMissed);
-        EXPECT_EQ(HudMenuManager::instance->failReason, c.reason);
+        EXPECT_EQ(MConstants::failReason, c.reason);
     }
 }
 

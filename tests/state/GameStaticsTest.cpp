@@ -33,8 +33,8 @@ TEST(GameStatics, ResetAllPutsBackWhatARunChanged) {
         std::function<void()> change;
         std::function<bool()> first;  // the static has its first value
     } cases[] = {
-        {"MConstants", [] { MConstants::CurrentLevelNumber = 7; MConstants::isPlayerWin = true; },
-         [] { return MConstants::CurrentLevelNumber == 1 && !MConstants::isPlayerWin; }},
+        {"MConstants", [] { MConstants::CurrentLevelNumber = 7; MConstants::isPlayerWin = true; MConstants::failReason = "water"; },
+         [] { return MConstants::CurrentLevelNumber == 1 && !MConstants::isPlayerWin && MConstants::failReason.empty(); }},
         {"MainMenuManager flags", [] { MainMenuManager::isRankUp = MainMenuManager::isGoToGrage = true; },
          [] { return !MainMenuManager::isRankUp && !MainMenuManager::isGoToGrage; }},
         {"OutOfCashMenu flags", [] { OutOfCashMenu::isCarBuy = OutOfCashMenu::isUpgrade = true; },
