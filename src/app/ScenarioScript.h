@@ -25,14 +25,14 @@ struct Condition {
 };
 
 struct ScriptCommand {
-    enum class Kind { Frames, Wait, Until, Click, Key, Press, Hold, Drag, Scroll, AdsNext, Expect, Report, Screenshot, Quit };
+    enum class Kind { Frames, Wait, Until, Click, Key, Press, Hold, Drag, Scroll, Focus, AdsNext, Expect, Report, Screenshot, Quit };
     Kind kind = Kind::Frames;
     int line = 0;
     std::string source;  // the line as written
     long count = 0;
     double seconds = 0, x = 0, y = 0;
     std::string arg;  // path, key, input, ad result, file
-    bool down = false;
+    bool down = false;  // key down; focus gained
     std::optional<Condition> cond;
 };
 

@@ -44,6 +44,9 @@ public:
     void setAxis(const std::string& name, float v) { pendingAxes_[name] = v; }
     void setAcceleration(Vec3 a) { acceleration_ = a; }
     void setScreenSize(Vec2 size) { screen_ = size; }
+    // The window (the phone's app) gained or lost the focus: minimised, another window in
+    // front, the app sent to the background.
+    void setFocus(bool has) { pendingFocus_ = has; }
 
     // Moves what was fed since the last frame into this frame.
     void beginFrame();
@@ -59,6 +62,9 @@ public:
     float axis(const std::string& name) const;
     Vec3 acceleration() const { return acceleration_; }
     Vec2 screenSize() const { return screen_; }
+    bool hasFocus() const { return focus_; }
+    // The focus changed since the previous frame.
+    bool focusChangedNow() const { return focusChanged_; }
 
     // What game code calls.
     static bool GetKeyDown(KeyCode k);
@@ -92,6 +98,7 @@ private:
     std::map<std::string, float> axes_;
     Vec3 acceleration_{0, -1, 0};
     Vec2 screen_{1280, 720};
+    bool pendingFocus_ = true, focus_ = true, focusChanged_ = false;
 };
 
 }  // namespace hv
