@@ -44,6 +44,7 @@ HV_REGISTER(PlayerVehicleManager, hv::Behaviour) {
 }
 
 hv::Handle<PlayerVehicleManager> PlayerVehicleManager::instance;
+bool PlayerVehicleManager::keepBehaviorOnce_ = false;
 
 namespace {
 
@@ -96,7 +97,9 @@ void PlayerVehicleManager::Start() {
     const bool bike = MConstants::CurrentVehicleType == MConstants::BIKE;
     setActive(CarCamera, !bike);
     setActive(BikeCameraRoot, bike);
-    hv::VehicleSettings::SetBehavior(0);
+    // A level starts on the first driving preset; the reload of InitBehavior keeps the one chosen.
+    if (keepBehaviorOnce_) keepBehaviorOnce_ = false;
+    else hv::VehicleSettings::SetBehavior(0);
     Spawn();
     if (AdsManager* ads = AdsManager::instance.get()) {
         if (MConstants::CurrentGameMode == MConstants::LEVEL) ads->RemoveBanner();
@@ -203,7 +206,7 @@ void PlayerVehicleManager::switchVehicle(hv::GameObject* vehicle) {
 void PlayerVehicleManager::recoverBike() {
     hv::GameObject* vehicle = newVehicle.get();
     auto* bike = vehicle ? vehicle->GetComponent<hv::BikeController>() : nullptr;
-    if (!bike || bike->speed() > kRecoverySpeed) return;
+    if (!bike || !recovers(bike->speed())) return;
     hv::Transform& t = vehicle->transform();
     t.setRotation(hv::Quat::euler(0, t.eulerAngles().y, 0));
     hv::Vec3 p = t.position();
@@ -235,5 +238,6 @@ void PlayerVehicleManager::SelectBehavior(int index) { selectedBehaviorIndex = i
 
 void PlayerVehicleManager::InitBehavior() {
     if (!hv::VehicleSettings::SetBehavior(selectedBehaviorIndex)) return;
+    keepBehaviorOnce_ = true;
     reloadActiveScene();
 }
