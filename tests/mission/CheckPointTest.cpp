@@ -12,6 +12,7 @@
 #include "mission/PlayerVehicleManager.h"
 #include "mission/CheckPoint.h"
 #include "mission/CheckPointController.h"
+#include "mission/CreateCheckPoint.h"
 #include "mission/MissionRun.h"
 
 namespace {
@@ -240,6 +241,31 @@ TEST(CheckPoint, TheFillRunsAThousandTimesSlowerWhilePaused) {
     EXPECT_LE(run.fill() - before, kStep / 1.5f * 2 + 1e-4f);
     EXPECT_FALSE(run.zone("CP1")->fired());
     hv::Time::setTimeScale(1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CreateCheckPoint, PlacesACopyOfTheZoneAtTheMarkerUnderItsParent) {
+    MissionRun run(MissionStart::Level(1));
+    auto* maker = run.component<CreateCheckPoint>("Authoring");
+    ASSERT_NE(maker, nullptr);
+    maker->createObject();
+    maker->createObject();
+    hv::GameObject* parent = run.find("Authoring");
+    size_t copies = 0;
+    for (const auto& child : parent->children()) {
+        hv::GameObject& g = *child;
+        if (!g.GetComponent<CheckPoint>()) continue;
+        ++copies;
+        EXPECT_FLOAT_EQ(g.transform().position().x, -30);
+        EXPECT_FLOAT_EQ(g.transform().position().z, 90);
+        EXPECT_TRUE(g.GetComponent<CheckPoint>()->isFinishPoint);
+    }
+    EXPECT_EQ(copies, 2u);
+    // The original stays where it was.
+    EXPECT_FLOAT_EQ(run.find("Levels/Level1/Finish")->transform().position().z, 80);
 }
 
 }  // namespace
