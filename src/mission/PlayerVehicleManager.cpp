@@ -94,6 +94,8 @@ void PlayerVehicleManager::Awake() {
 void PlayerVehicleManager::Start() {
     Level* level = LevelsManager::current();
     if (level) MConstants::CurrentVehicleType = level->vehicle;
+    // Free drive in the garage's vehicle: a car, whatever the level it stands in for.
+    if (level && garageVehicleFor()) MConstants::CurrentVehicleType = MConstants::CAR;
     const bool bike = MConstants::CurrentVehicleType == MConstants::BIKE;
     setActive(CarCamera, !bike);
     setActive(BikeCameraRoot, bike);
@@ -112,13 +114,17 @@ hv::Quat PlayerVehicleManager::headingOnly(hv::Quat q) { return hv::Quat{0, q.y,
 
 int PlayerVehicleManager::drawSpawnPoint(int n) { return n <= 1 ? 0 : hv::Random::Int(0, n - 1); }
 
+hv::GameObject* PlayerVehicleManager::garageVehicleFor() const {
+    if (MConstants::CurrentGameMode != MConstants::FREE) return nullptr;
+    PlayerDataController* owner = PlayerDataController::Instance.get();
+    if (!owner) return nullptr;
+    const int selected = owner->playerData.CurrentSelectedVehicle;
+    if (selected < 1 || selected > static_cast<int>(garageVehicles.size())) return nullptr;
+    return garageVehicles[static_cast<size_t>(selected - 1)].get();
+}
+
 hv::GameObject* PlayerVehicleManager::vehicleTemplate(Level& level) const {
-    if (MConstants::CurrentGameMode == MConstants::FREE)
-        if (PlayerDataController* owner = PlayerDataController::Instance.get()) {
-            const int selected = owner->playerData.CurrentSelectedVehicle;
-            if (selected >= 1 && selected <= static_cast<int>(garageVehicles.size()))
-                if (hv::GameObject* t = garageVehicles[static_cast<size_t>(selected - 1)].get()) return t;
-        }
+    if (hv::GameObject* garage = garageVehicleFor()) return garage;
     return level.levelCar.get();
 }
 
@@ -150,8 +156,7 @@ void PlayerVehicleManager::Spawn() {
     if (!original) return;
     hv::GameObject* vehicle = w->Instantiate(*original, position + hv::Vec3{0, kSpawnLift, 0}, headingOnly(rotation));
     newVehicle = vehicle;
-    if (auto* garage = vehicle->GetComponent<GarageVehicle>())
-        if (const PlayerCar* record = garage->profileRecord()) garage->ApplyUpgrades(*record);
+    GarageVehicle::tune(*vehicle);
     pointFollower(PlayerFollower, vehicle);
     if (MConstants::CurrentVehicleType == MConstants::BIKE) {
         if (hv::BikeCamera* cam = bikeCam.get()) cam->target = &vehicle->transform();
@@ -176,6 +181,8 @@ void PlayerVehicleManager::attachTraffic() const {
 void PlayerVehicleManager::switchVehicle(hv::GameObject* vehicle) {
     if (!vehicle) return;
     hv::World* w = gameObject().world();
+    // A garage vehicle waiting in the scene drives with the player's upgrades too.
+    GarageVehicle::tune(*vehicle);
     if (MConstants::CurrentVehicleType == MConstants::BIKE) {
         setActive(CarCamera, false);
         setActive(BikeCameraRoot, true);

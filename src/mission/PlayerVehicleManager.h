@@ -75,6 +75,8 @@ public:
 private:
     // The template to create: the garage's selected vehicle in free drive, else the level's.
     hv::GameObject* vehicleTemplate(Level& level) const;
+    // The garage's selected vehicle when free drive uses it, else null.
+    hv::GameObject* garageVehicleFor() const;
     void attachTraffic() const;
     void recoverBike();
 

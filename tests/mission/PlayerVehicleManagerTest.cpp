@@ -142,6 +142,27 @@ TEST(PlayerVehicleManager, GarageUpgradesActOnTheDriving) {
     EXPECT_GT(speedAfter[1], speedAfter[0] + 5) << speedAfter[0] << " " << speedAfter[1];
 }
 
+// The last car of level 1's chain is the garage's second vehicle (110 km/h as it stands).
+TEST(PlayerVehicleManager, AGarageVehicleHandedOverDrivesWithItsUpgradesOnce) {
+    MissionRun run(MissionStart::Level(1).withProfile([](PlayerDataSerializeable& p) { (*p.CarsList)[1].Speed = 154; }));
+    hv::GameObject* car3 = run.find("Levels/Level1/Car3");
+    auto* controller = car3->GetComponent<hv::CarController>();
+    EXPECT_FLOAT_EQ(controller->topSpeed, 110);
+    MConstants::CurrentVehicleType = MConstants::CAR;
+    manager()->switchVehicle(car3);
+    EXPECT_NEAR(controller->topSpeed, 110 * 154.0f / 140, 1e-3);
+    manager()->switchVehicle(car3);
+    EXPECT_NEAR(controller->topSpeed, 110 * 154.0f / 140, 1e-3);
+}
+
+TEST(PlayerVehicleManager, FreeDriveInTheGarageVehicleIsACarWhateverTheLevel) {
+    MConstants::CurrentLevelNumber = 5;
+    MissionRun run(MissionStart::Level(5).inMode(MConstants::FREE).withProfile());
+    EXPECT_EQ(MConstants::CurrentVehicleType, MConstants::CAR);
+    EXPECT_NE(manager()->spawnedVehicle()->GetComponent<hv::CarController>(), nullptr);
+    EXPECT_TRUE(run.activeAt("MainCamera"));
+}
+
 TEST(PlayerVehicleManager, WithoutAProfileTheGarageVehicleKeepsItsTuning) {
     MissionRun run(MissionStart::Level(7));
     auto* car = manager()->spawnedVehicle()->GetComponent<hv::CarController>();
