@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/services/Application.h"
+#include "engine/services/Log.h"
 #include "engine/services/Random.h"
 #include "kits/BikeController.h"
 #include "kits/CarController.h"
@@ -139,6 +140,8 @@ void PlayerVehicleManager::Spawn() {
         position = start->transform().position();
         rotation = start->transform().rotation();
         start->SetActive(false);
+    } else if (MConstants::CurrentGameMode == MConstants::LEVEL) {
+        hv::Log::Error("Level on " + level->gameObject().path() + ": LastKnownPosition is not set; the vehicle starts at the origin");
     }
     if (MConstants::CurrentGameMode == MConstants::FREE && !levels->freeModeSpawnPoints.empty()) {
         const int i = drawSpawnPoint(static_cast<int>(levels->freeModeSpawnPoints.size()));
@@ -153,7 +156,10 @@ void PlayerVehicleManager::Spawn() {
         rotation = chase->transform().rotation();
     }
     hv::GameObject* original = vehicleTemplate(*level);
-    if (!original) return;
+    if (!original) {
+        hv::Log::Error("Level on " + level->gameObject().path() + ": levelCar is not set; no vehicle is made");
+        return;
+    }
     hv::GameObject* vehicle = w->Instantiate(*original, position + hv::Vec3{0, kSpawnLift, 0}, headingOnly(rotation));
     newVehicle = vehicle;
     GarageVehicle::tune(*vehicle);

@@ -269,3 +269,44 @@ TEST(CreateCheckPoint, PlacesACopyOfTheZoneAtTheMarkerUnderItsParent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CheckPoint, ZonesThatBreakTheChainsLimitsSaySo) {
+    struct Case {
+        const char* name;
+        bool finish, start, next, car;
+        const char* error;  // null: none
+    } cases[] = {
+        {"FinishAlone", true, false, false, false, "CheckPoint on FinishAlone: a finish point needs nextPoint"},
+        {"StartNoTarget", false, true, false, false, "CheckPoint on StartNoTarget: a start point needs its target"},
+        {"NoCar", false, false, true, false, "CheckPoint on NoCar: nextCarController is not set"},
+        {"Whole", false, false, true, true, nullptr},
+    };
+    MissionRun run(MissionStart::Level(1));
+    for (const Case& c : cases) {
+        const size_t before = run.engine().log().entries().size();
+        hv::GameObject* zone = run.world().CreateObject(c.name);
+        zone->SetActive(false);
+        auto* cp = zone->AddComponent<CheckPoint>();
+        cp->isFinishPoint = c.finish;
+        cp->isStartPoint = c.start;
+        if (c.next) cp->nextPoint = run.world().CreateObject(std::string(c.name) + "Next");
+        if (c.car) cp->nextCarController = run.world().CreateObject(std::string(c.name) + "Car");
+        if (c.start) LevelsManager::instance->Bot = nullptr;
+        zone->SetActive(true);
+        run.frames(1);
+        std::vector<std::string> errors;
+        const auto& log = run.engine().log().entries();
+        for (size_t i = before; i < log.size(); ++i)
+            if (log[i].level == hv::LogLevel::Error) errors.push_back(log[i].text);
+        if (!c.error) {
+            EXPECT_TRUE(errors.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+    }
+}
+
+}  // namespace

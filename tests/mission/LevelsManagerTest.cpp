@@ -7,6 +7,7 @@
 #include "mission/Level.h"
 #include "mission/LevelsManager.h"
 #include "mission/MissionRun.h"
+#include "mission/PlayerVehicleManager.h"
 #include "mission/ReadyToGO.h"
 
 namespace {
@@ -155,6 +156,30 @@ TEST(Level, TimesListHoldsTheOpponentsRaceTimesShortestFirst) {
     level->timesList = {99};
     level->setTimesList();
     EXPECT_EQ(level->timesList, (std::vector<float>{50, 60, 67}));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> errorsOf(MissionRun& run) {
+    std::vector<std::string> out;
+    for (const auto& e : run.engine().log().entries())
+        if (e.level == hv::LogLevel::Error) out.push_back(e.text);
+    return out;
+}
+
+TEST(LevelsManager, ALevelNumberTheSceneDoesNotHoldIsReported) {
+    MissionRun fine(MissionStart::Level(1));
+    EXPECT_TRUE(errorsOf(fine).empty());
+    for (int number : {0, 8, 20}) {
+        MissionRun run(MissionStart::Level(number));
+        auto errors = errorsOf(run);
+        ASSERT_EQ(errors.size(), 1u) << number;
+        EXPECT_EQ(errors[0], "LevelsManager on Levels: Levels has no level " + std::to_string(number) +
+                                 " (it lists 7); no level is switched on");
+        EXPECT_EQ(PlayerVehicleManager::instance->spawnedVehicle(), nullptr);
+    }
 }
 
 }  // namespace
