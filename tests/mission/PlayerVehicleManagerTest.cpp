@@ -37,6 +37,16 @@ TEST(PlayerVehicleManager, SpawnsTheLevelsCarAboveItsStartPlace) {
     auto* follow = run.component<hv::FollowTarget>("Follower");
     EXPECT_EQ(follow->target.get(), car);
     EXPECT_TRUE(follow->enabled());
+    // The follower rides 3.5 units above the car.
+    run.pressStart();
+    run.input().keyDown(hv::KeyCode::UpArrow);
+    run.seconds(1.5);
+    run.input().keyUp(hv::KeyCode::UpArrow);
+    const hv::Vec3 gap = follow->transform().position() - car->transform().position();
+    EXPECT_GT(car->transform().position().z, 4);
+    EXPECT_NEAR(gap.x, 0, 1e-3);
+    EXPECT_NEAR(gap.y, 3.5, 1e-3);
+    EXPECT_NEAR(gap.z, 0, 1e-3);
     EXPECT_EQ(run.find("MainCamera/Traffic")->transform().localPosition, hv::Vec3{});
     bool listed = false;
     for (const auto& c : hv::DrivingControls::Instance->carControllers) listed = listed || c.get() == car->GetComponent<hv::CarController>();
