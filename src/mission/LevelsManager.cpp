@@ -1,6 +1,7 @@
 #include "mission/LevelsManager.h"
 
 #include "engine/core/Time.h"
+#include "engine/services/Log.h"
 #include "mission/ReadyToGO.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
@@ -15,8 +16,10 @@ HV_REGISTER(LevelsManager, hv::Behaviour) {
         .field("endTime", &LevelsManager::endTime)
         .field("currentLevel", &LevelsManager::currentLevel)
         .field("ranksList", &LevelsManager::ranksList)
+        .field("greenCheckPointMaterial", &LevelsManager::greenCheckPointMaterial)
         .field("Bot", &LevelsManager::Bot)
         .field("Env", &LevelsManager::Env)
+        .field("skyMats", &LevelsManager::skyMats)
         .field("freeModeSpawnPoints", &LevelsManager::freeModeSpawnPoints)
         .field("freeMode", &LevelsManager::freeMode)
         .op("SetStartTime", &LevelsManager::SetStartTime)
@@ -53,6 +56,10 @@ void LevelsManager::Awake() {
     instance = this;
     if (MConstants::CurrentGameMode == MConstants::LEVEL) {
         if (Level* level = levelNumber(MConstants::CurrentLevelNumber)) level->gameObject().SetActive(true);
+        else
+            hv::Log::Error("LevelsManager on " + gameObject().path() + ": Levels has no level " +
+                           std::to_string(MConstants::CurrentLevelNumber) + " (it lists " +
+                           std::to_string(Levels.size()) + "); no level is switched on");
     } else if (MConstants::CurrentGameMode == MConstants::FREE) {
         if (hv::GameObject* free = freeMode.get()) free->SetActive(true);
     }

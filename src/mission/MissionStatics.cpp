@@ -17,6 +17,7 @@ void resetMissionStatics() {
     CheckPointController::instance = nullptr;
     FinishLineController::instance = nullptr;
     PlayerVehicleManager::instance = nullptr;
+    PlayerVehicleManager::ResetStatics();
     Timer::Instance = nullptr;
     ReadyToGO::ResetStatics();
 }

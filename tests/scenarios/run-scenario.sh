@@ -1,24 +1,39 @@
 #!/usr/bin/env bash
 # run-scenario.sh HAULVANE SCRIPT DATA_DIR: plays SCRIPT headless on a fresh DATA_DIR.
 # A line "# run: OPTIONS" adds options to the run; a line "# assets: FIXTURE" plays on the scenes
-# and settings of tests/data/FIXTURE, with the game's templates and the fixture's own.
+# and settings of tests/data/FIXTURE, with the game's templates and the fixture's own. Lines
+# "# stand-in: SCENE=FILE" (FILE relative to the repository) play the game's own assets with FILE
+# in place of the scene SCENE: a fixture scene stands in for a world this build does not have yet
+# (the menus load it by its name).
 set -euo pipefail
 exe="$1" script="$2" data="$3"
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 rm -rf "$data" "$data.assets"
 mkdir -p "$data"
 extra=$(sed -n 's/^# run: //p' "$script" | head -n 1)
 fixture=$(sed -n 's/^# assets: //p' "$script" | head -n 1)
+standins=$(sed -n 's/^# stand-in: //p' "$script")
 if [ -n "$fixture" ]; then
-  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-  from="$here/../data/$fixture" source="$here/../.."
+  from="$root/tests/data/$fixture"
   [ -d "$from/scenes" ] || { echo "$script: # assets: $fixture: no folder $from/scenes" >&2; exit 2; }
   mkdir -p "$data.assets/templates"
   ln -s "$from/scenes" "$data.assets/scenes"
   ln -s "$from/settings.json" "$data.assets/settings.json"
-  for t in "$source"/assets/templates/*.json "$from"/templates/*.json; do
+  for t in "$root"/assets/templates/*.json "$from"/templates/*.json; do
     [ -e "$t" ] && ln -sf "$t" "$data.assets/templates/$(basename "$t")"
   done
   export HAULVANE_ASSETS="$data.assets"
+elif [ -n "$standins" ]; then
+  assets="$data.assets"
+  mkdir -p "$assets/scenes"
+  ln -s "$root/assets/templates" "$assets/templates"
+  ln -s "$root/assets/settings.json" "$assets/settings.json"
+  for scene in "$root"/assets/scenes/*.json; do ln -s "$scene" "$assets/scenes/"; done
+  while IFS='=' read -r name file; do
+    [ -f "$root/$file" ] || { echo "$script: stand-in $name=$file: no such file" >&2; exit 2; }
+    ln -sfn "$root/$file" "$assets/scenes/$name.json"
+  done <<< "$standins"
+  export HAULVANE_ASSETS="$assets"
 fi
 # The whole log goes to log.txt; stderr shows only warnings and errors beside the script's own lines.
 # shellcheck disable=SC2086

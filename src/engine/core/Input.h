@@ -52,6 +52,9 @@ public:
     void setAcceleration(Vec3 a) { acceleration_ = a; }
     void setScreenSize(Vec2 size) { screen_ = size; }
     void setSafeInsets(SafeInsets insets) { safeInsets_ = insets; }
+    // The window (the phone's app) gained or lost the focus: minimised, another window in
+    // front, the app sent to the background.
+    void setFocus(bool has) { pendingFocus_ = has; }
 
     // Moves what was fed since the last frame into this frame.
     void beginFrame();
@@ -68,6 +71,9 @@ public:
     Vec3 acceleration() const { return acceleration_; }
     Vec2 screenSize() const { return screen_; }
     SafeInsets safeInsets() const { return safeInsets_; }
+    bool hasFocus() const { return focus_; }
+    // The focus changed since the previous frame.
+    bool focusChangedNow() const { return focusChanged_; }
 
     // What game code calls.
     static bool GetKeyDown(KeyCode k);
@@ -102,6 +108,7 @@ private:
     Vec3 acceleration_{0, -1, 0};
     Vec2 screen_{1280, 720};
     SafeInsets safeInsets_;
+    bool pendingFocus_ = true, focus_ = true, focusChanged_ = false;
 };
 
 }  // namespace hv
