@@ -322,6 +322,11 @@ bool ScenarioRunner::step(const ScriptCommand& c, std::string& failure) {
             e.input().keyUp(k);
             return true;
         }
+        case K::Focus:
+            // The window loses or gets back the focus, as a phone app goes to the background.
+            e.input().setFocus(c.down);
+            runFrames(1);
+            return true;
         case K::AdsNext: {
             std::optional<hv::AdOutcome> outcome = hv::adOutcomeFromName(c.arg);
             if (!outcome) {

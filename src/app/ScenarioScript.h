@@ -25,7 +25,7 @@ struct Condition {
 };
 
 struct ScriptCommand {
-    enum class Kind { Frames, Wait, Until, Click, Key, Press, Hold, Drag, Scroll, AdsNext, Expect, Report, Screenshot, Quit };
+    enum class Kind { Frames, Wait, Until, Click, Key, Press, Hold, Drag, Scroll, Focus, AdsNext, Expect, Report, Screenshot, Quit };
     Kind kind = Kind::Frames;
     int line = 0;
     std::string source;  // the line as written

@@ -1,5 +1,7 @@
 #include "app/ScenarioValues.h"
 
+#include "engine/core/Time.h"
+#include "engine/services/QualitySettings.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
 #include "state/ProfileCodec.h"
@@ -25,6 +27,9 @@ nlohmann::ordered_json stateValues() {
     j["isTimeOver"] = MConstants::isTimeOver;
     j["CurrentGameMode"] = static_cast<int>(MConstants::CurrentGameMode);
     j["CurrentVehicleType"] = static_cast<int>(MConstants::CurrentVehicleType);
+    // The engine's time scale and listener volume, which the pause menu sets.
+    j["timeScale"] = hv::Time::timeScale();
+    j["listenerVolume"] = hv::AudioListener::volume();
     return j;
 }
 

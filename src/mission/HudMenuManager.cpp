@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "engine/core/Input.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "mission/LevelsManager.h"
+#include "mission/PlayerVehicleManager.h"
 #include "state/MConstants.h"
 
 HV_REGISTER(HudMenuManager, hv::Behaviour) {
@@ -29,6 +31,7 @@ HV_REGISTER(HudMenuManager, hv::Behaviour) {
 }
 
 hv::Handle<HudMenuManager> HudMenuManager::instance;
+HudMenuManager::LossReason HudMenuManager::lossReason = HudMenuManager::LossReason::None;
 
 namespace {
 
@@ -36,12 +39,35 @@ void setActive(const hv::Handle<hv::GameObject>& object, bool on) {
     if (hv::GameObject* g = object.get()) g->SetActive(on);
 }
 
+bool active(const hv::Handle<hv::GameObject>& object) {
+    hv::GameObject* g = object.get();
+    return g && g->activeInHierarchy();
+}
+
+std::string ordinal(int n) {
+    const int tens = n % 100;
+    const char* suffix = (tens >= 11 && tens <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+    return std::to_string(n) + suffix;
+}
+
 }  // namespace
 
 void HudMenuManager::Awake() {
     instance = this;
     MConstants::isGameOver = false;
+    lossReason = LossReason::None;
     updatePos(1);
+}
+
+void HudMenuManager::Update() {
+    if (hv::Input::ApplicationFocusLost() && pauseAllowed())
+        if (PlayerVehicleManager* vehicles = PlayerVehicleManager::instance.get()) vehicles->PauseGame();
+}
+
+bool HudMenuManager::pauseAllowed() const {
+    if (MConstants::isGameOver || active(gameOverMenu) || active(loading)) return false;
+    PlayerVehicleManager* vehicles = PlayerVehicleManager::instance.get();
+    return vehicles && !active(vehicles->PauseMenu);
 }
 
 void HudMenuManager::updatePos(int pos) {
@@ -59,6 +85,31 @@ void HudMenuManager::GameOver() {
     MConstants::isGameOver = true;
     setActive(gameOverMenu, true);
     Invoke("FreezVehicle", kFreezeDelay);
+}
+
+void HudMenuManager::GameOverLost(LossReason reason) {
+    lossReason = reason;
+    MConstants::isPlayerWin = false;
+    GameOver();
+}
+
+std::string HudMenuManager::lossText() {
+    LossReason reason = lossReason;
+    if (reason == LossReason::None && MConstants::isTimeOver) reason = LossReason::TimeOut;
+    switch (reason) {
+        case LossReason::TimeOut: return "Time Out!";
+        case LossReason::PickupMissed: return "Passenger or cargo missed!";
+        case LossReason::Water: return "Fell into the water!";
+        case LossReason::CargoLost: return "Cargo lost!";
+        case LossReason::Explosion: return "Vehicle exploded!";
+        case LossReason::RaceLost: {
+            LevelsManager* m = LevelsManager::instance.get();
+            if (m && m->PlayerPosition > 1) return "Race lost! You finished " + ordinal(m->PlayerPosition);
+            return "Race lost!";
+        }
+        case LossReason::None: break;
+    }
+    return "Mission failed!";
 }
 
 void HudMenuManager::FreezVehicle() {
@@ -83,6 +134,7 @@ void HudMenuManager::GameComplete() {
     if (!MConstants::isPassengerPicked && level && level->isPickUpLevel) {
         MConstants::isPlayerWin = false;
         MConstants::isPassengerMissed = true;
+        lossReason = LossReason::PickupMissed;
     } else {
         MConstants::isPlayerWin = true;
     }

@@ -1,8 +1,10 @@
 #pragma once
 // The gameplay scene's head-up display and the place where a mission ends: GameComplete decides
 // win or loss at the end point, GameOver (every ending runs it) opens the results screen and
-// freezes the player's vehicle.
+// freezes the player's vehicle. When the window loses the focus during a mission, the HUD opens
+// the pause menu, as a phone game does when it goes to the background.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -13,7 +15,12 @@
 class HudMenuManager : public hv::Behaviour {
     HV_TYPE(HudMenuManager)
 public:
+    // Why a lost mission was lost, for the results screen. An ending path that loses the mission
+    // sets it before GameOver (GameOverLost does both); a time-out is read from the game state.
+    enum class LossReason { None, TimeOut, PickupMissed, Water, CargoLost, Explosion, RaceLost };
+
     static hv::Handle<HudMenuManager> instance;
+    static LossReason lossReason;
 
     hv::Handle<hv::GameObject> gameOverMenu;
     hv::Handle<hv::GameObject> wrongWay;
@@ -32,6 +39,7 @@ public:
     static constexpr float kLapBannerSeconds = 2.0f;
 
     void Awake() override;
+    void Update() override;
 
     // The position labels read "pos/racers Pos", racers counting the player and the level's opponents.
     void updatePos(int pos);
@@ -42,4 +50,11 @@ public:
     void LapComplete();
     void LapCompleteRemove();
     void GameComplete();
+
+    // Ends the mission as a loss for `reason`: isPlayerWin false, the reason kept, then GameOver.
+    void GameOverLost(LossReason reason);
+    // The results screen's line for the mission just lost.
+    static std::string lossText();
+    // A pause can open now: the mission runs and neither the pause menu nor the results are up.
+    bool pauseAllowed() const;
 };

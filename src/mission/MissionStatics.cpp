@@ -13,6 +13,7 @@ namespace {
 void resetMissionStatics() {
     LevelsManager::instance = nullptr;
     HudMenuManager::instance = nullptr;
+    HudMenuManager::lossReason = HudMenuManager::LossReason::None;
     CheckPointController::instance = nullptr;
     PlayerVehicleManager::instance = nullptr;
     Timer::Instance = nullptr;

@@ -83,6 +83,9 @@ void Input::beginFrame() {
     axes_ = pendingAxes_;
     axes_["Mouse ScrollWheel"] = pendingScroll_;
     pendingScroll_ = 0;
+
+    focusLost_ = focus_ && !pendingFocus_;
+    focus_ = pendingFocus_;
 }
 
 float Input::axis(const std::string& name) const {

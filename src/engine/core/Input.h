@@ -44,6 +44,9 @@ public:
     void setAxis(const std::string& name, float v) { pendingAxes_[name] = v; }
     void setAcceleration(Vec3 a) { acceleration_ = a; }
     void setScreenSize(Vec2 size) { screen_ = size; }
+    // The window gained or lost the focus (minimised counts as lost), as a phone app goes to the
+    // background and comes back.
+    void setFocus(bool focused) { pendingFocus_ = focused; }
 
     // Moves what was fed since the last frame into this frame.
     void beginFrame();
@@ -59,6 +62,9 @@ public:
     float axis(const std::string& name) const;
     Vec3 acceleration() const { return acceleration_; }
     Vec2 screenSize() const { return screen_; }
+    bool hasFocus() const { return focus_; }
+    // The focus went away this frame.
+    bool focusLostNow() const { return focusLost_; }
 
     // What game code calls.
     static bool GetKeyDown(KeyCode k);
@@ -72,6 +78,8 @@ public:
     static bool GetMouseButtonUp(int b);
     static float GetAxis(const std::string& name);
     static Vec3 Acceleration();
+    static bool ApplicationHasFocus();
+    static bool ApplicationFocusLost();
 
 private:
     struct KeyEvent {
@@ -92,6 +100,7 @@ private:
     std::map<std::string, float> axes_;
     Vec3 acceleration_{0, -1, 0};
     Vec2 screen_{1280, 720};
+    bool pendingFocus_ = true, focus_ = true, focusLost_ = false;
 };
 
 }  // namespace hv

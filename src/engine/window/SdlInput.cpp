@@ -135,6 +135,10 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouseInside_ = false;
             if (e.window.event == SDL_WINDOWEVENT_ENTER) mouseInside_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                input.setFocus(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                input.setFocus(true);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
