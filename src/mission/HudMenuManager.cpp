@@ -59,6 +59,14 @@ void HudMenuManager::Awake() {
     updatePos(1);
 }
 
+void HudMenuManager::Start() {
+    Level* level = MConstants::CurrentGameMode == MConstants::LEVEL ? LevelsManager::current() : nullptr;
+    const bool race = level && level->isRace();
+    for (const auto* labels : {&lapText, &posText})
+        for (const auto& label : *labels)
+            if (hv::Text* t = label.get()) t->gameObject().SetActive(race);
+}
+
 void HudMenuManager::Update() {
     if (hv::Input::ApplicationFocusLost() && pauseAllowed())
         if (PlayerVehicleManager* vehicles = PlayerVehicleManager::instance.get()) vehicles->PauseGame();

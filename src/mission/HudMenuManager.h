@@ -39,6 +39,8 @@ public:
     static constexpr float kLapBannerSeconds = 2.0f;
 
     void Awake() override;
+    // Lap and position texts show only in a race.
+    void Start() override;
     void Update() override;
 
     // The position labels read "pos/racers Pos", racers counting the player and the level's opponents.
