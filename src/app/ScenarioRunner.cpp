@@ -331,7 +331,7 @@ bool ScenarioRunner::step(const ScriptCommand& c, std::string& failure) {
             return true;
         }
         case K::Focus:
-            // The window loses or gets back the focus, as a phone app goes to the background.
+            // The window loses or regains the focus, as when a phone sends the game to the background.
             e.input().setFocus(c.down);
             runFrames(1);
             return true;

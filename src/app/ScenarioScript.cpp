@@ -242,7 +242,8 @@ ScenarioScript ScenarioScript::parse(const std::string& text, const std::string&
             c.x = number(t.w[1], "V", at);
         } else if (k == "focus") {
             t.need(2, "focus lost|gained");
-            if (t.w[1] != "lost" && t.w[1] != "gained") throw ScriptError(at + ": expected \"focus lost\" or \"focus gained\"");
+            if (t.w[1] != "lost" && t.w[1] != "gained")
+                throw ScriptError(at + ": expected \"focus lost\" or \"focus gained\"");
             c.kind = K::Focus;
             c.down = t.w[1] == "gained";
         } else if (k == "ads") {

@@ -32,7 +32,7 @@ struct ScriptCommand {
     long count = 0;
     double seconds = 0, x = 0, y = 0;
     std::string arg;  // path, key, input, ad result, file
-    bool down = false;
+    bool down = false;  // key down; focus gained
     std::optional<Condition> cond;
 };
 

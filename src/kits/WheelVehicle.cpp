@@ -30,6 +30,7 @@ HV_REGISTER(WheelVehicle, Behaviour) {
         .field("nitroMultiplier", &WheelVehicle::nitroMultiplier)
         .field("nitroDuration", &WheelVehicle::nitroDuration)
         .field("nitroRecharge", &WheelVehicle::nitroRecharge)
+        .field("gripScale", &WheelVehicle::gripScale)
         .field("engineSound", &WheelVehicle::engineSound);
 }
 
@@ -108,8 +109,8 @@ void WheelVehicle::applyGrip(bool handbrake) {
         WheelCollider* w = wheel(i);
         if (!w) continue;
         bool rear = factor(steerFactors, i) == 0;
-        w->forwardFriction.stiffness = baseForward_[i] * b.forwardGrip;
-        w->sidewaysFriction.stiffness = baseSideways_[i] * b.sidewaysGrip * (handbrake && rear ? 0.55f : 1.0f);
+        w->forwardFriction.stiffness = baseForward_[i] * b.forwardGrip * gripScale;
+        w->sidewaysFriction.stiffness = baseSideways_[i] * b.sidewaysGrip * gripScale * (handbrake && rear ? 0.55f : 1.0f);
     }
     if (Rigidbody* rb = rigidbody_.get(); rb && rb->angularDrag() != b.angularDrag) rb->setAngularDrag(b.angularDrag);
 }
@@ -196,7 +197,7 @@ void WheelVehicle::drive(float throttle, float brake, float steer, bool handbrak
     // No sharper than the tyres can take at this speed (the turn's sideways acceleration).
     float vms = std::fabs(forwardSpeed_) / kMsToKmh;
     if (wheelbase_ > 0 && vms > 1) {
-        float grip = 9.81f * 1.1f * (baseSideways_.empty() ? 1.0f : baseSideways_[0]) * b.sidewaysGrip;
+        float grip = 9.81f * 1.1f * (baseSideways_.empty() ? 1.0f : baseSideways_[0]) * b.sidewaysGrip * gripScale;
         steerLimit = std::min(steerLimit, std::max(2.0f, std::atan(wheelbase_ * grip / (vms * vms)) * kRad2Deg));
     }
     steerAngle_ = moveTowards(steerAngle_, steer * steerLimit, steerSpeed * dt);

@@ -34,6 +34,7 @@ public:
     float nitroMultiplier = 1.6f;     // motor torque while the nitro burns
     float nitroDuration = 5;          // seconds of nitro when full
     float nitroRecharge = 12;         // seconds from empty to full
+    float gripScale = 1;              // multiplies the tyres' grip (a tuned car holds the road better)
     Handle<AudioSource> engineSound;
 
     // Signed speed along the car's heading and the unsigned speed, km/h.

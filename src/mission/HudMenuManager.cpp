@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "engine/core/Input.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "mission/LevelsManager.h"
-#include "mission/PlayerVehicleManager.h"
 #include "state/MConstants.h"
 
 HV_REGISTER(HudMenuManager, hv::Behaviour) {
@@ -39,11 +37,6 @@ void setActive(const hv::Handle<hv::GameObject>& object, bool on) {
     if (hv::GameObject* g = object.get()) g->SetActive(on);
 }
 
-bool active(const hv::Handle<hv::GameObject>& object) {
-    hv::GameObject* g = object.get();
-    return g && g->activeInHierarchy();
-}
-
 std::string ordinal(int n) {
     const int tens = n % 100;
     const char* suffix = (tens >= 11 && tens <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
@@ -65,17 +58,6 @@ void HudMenuManager::Start() {
     for (const auto* labels : {&lapText, &posText})
         for (const auto& label : *labels)
             if (hv::Text* t = label.get()) t->gameObject().SetActive(race);
-}
-
-void HudMenuManager::Update() {
-    if (hv::Input::ApplicationFocusLost() && pauseAllowed())
-        if (PlayerVehicleManager* vehicles = PlayerVehicleManager::instance.get()) vehicles->PauseGame();
-}
-
-bool HudMenuManager::pauseAllowed() const {
-    if (MConstants::isGameOver || active(gameOverMenu) || active(loading)) return false;
-    PlayerVehicleManager* vehicles = PlayerVehicleManager::instance.get();
-    return vehicles && !active(vehicles->PauseMenu);
 }
 
 void HudMenuManager::updatePos(int pos) {

@@ -1,8 +1,7 @@
 #pragma once
 // The gameplay scene's head-up display and the place where a mission ends: GameComplete decides
 // win or loss at the end point, GameOver (every ending runs it) opens the results screen and
-// freezes the player's vehicle. When the window loses the focus during a mission, the HUD opens
-// the pause menu, as a phone game does when it goes to the background.
+// freezes the player's vehicle.
 
 #include <string>
 #include <vector>
@@ -41,7 +40,6 @@ public:
     void Awake() override;
     // Lap and position texts show only in a race.
     void Start() override;
-    void Update() override;
 
     // The position labels read "pos/racers Pos", racers counting the player and the level's opponents.
     void updatePos(int pos);
@@ -57,6 +55,4 @@ public:
     void GameOverLost(LossReason reason);
     // The results screen's line for the mission just lost.
     static std::string lossText();
-    // A pause can open now: the mission runs and neither the pause menu nor the results are up.
-    bool pauseAllowed() const;
 };

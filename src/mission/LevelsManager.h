@@ -8,6 +8,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/render/MeshRenderer.h"
 #include "mission/Level.h"
 
 class LevelsManager : public hv::Behaviour {
@@ -24,8 +25,10 @@ public:
     float endTime = 0;
     int currentLevel = 0;
     std::vector<int> ranksList;
+    hv::Material greenCheckPointMaterial;
     hv::Handle<hv::GameObject> Bot;
     std::vector<hv::Handle<hv::GameObject>> Env;
+    std::vector<hv::Material> skyMats;
     std::vector<hv::Handle<hv::GameObject>> freeModeSpawnPoints;
     hv::Handle<hv::GameObject> freeMode;
 

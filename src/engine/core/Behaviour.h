@@ -29,6 +29,9 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // The application gained (true) or lost (false) the focus; every enabled and active
+    // behaviour hears it at the start of the frame after the change.
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
     // Contact messages (delivered whether or not the behaviour is enabled).
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}

@@ -41,6 +41,7 @@ void Engine::frame(double realSeconds) {
     time_.beginFrame(realSeconds);
     // 1. Input for this frame.
     input_.beginFrame();
+    if (input_.focusChangedNow()) world_->runApplicationFocus(input_.hasFocus());
     if (eventSystem_) eventSystem_();
     eachSubsystem([&](EngineSubsystem& s) { s.afterInput(time_.unscaledDeltaTime); });
     // 2. Pending starts.

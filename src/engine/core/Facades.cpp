@@ -81,7 +81,5 @@ bool Input::GetMouseButtonDown(int b) { return in().buttonDownNow(b); }
 bool Input::GetMouseButtonUp(int b) { return in().buttonUpNow(b); }
 float Input::GetAxis(const std::string& name) { return in().axis(name); }
 Vec3 Input::Acceleration() { return in().acceleration(); }
-bool Input::ApplicationHasFocus() { return in().hasFocus(); }
-bool Input::ApplicationFocusLost() { return in().focusLostNow(); }
 
 }  // namespace hv

@@ -55,6 +55,8 @@ void Input::touch(const Touch& t) { pendingTouches_.push_back(t); }
 void Input::scroll(float v) { pendingScroll_ += v; }
 
 void Input::beginFrame() {
+    focusChanged_ = pendingFocus_ != focus_;
+    focus_ = pendingFocus_;
     down_.clear();
     up_.clear();
     for (const auto& e : pendingKeys_) {
@@ -83,9 +85,6 @@ void Input::beginFrame() {
     axes_ = pendingAxes_;
     axes_["Mouse ScrollWheel"] = pendingScroll_;
     pendingScroll_ = 0;
-
-    focusLost_ = focus_ && !pendingFocus_;
-    focus_ = pendingFocus_;
 }
 
 float Input::axis(const std::string& name) const {

@@ -44,9 +44,9 @@ public:
     void setAxis(const std::string& name, float v) { pendingAxes_[name] = v; }
     void setAcceleration(Vec3 a) { acceleration_ = a; }
     void setScreenSize(Vec2 size) { screen_ = size; }
-    // The window gained or lost the focus (minimised counts as lost), as a phone app goes to the
-    // background and comes back.
-    void setFocus(bool focused) { pendingFocus_ = focused; }
+    // The window (the phone's app) gained or lost the focus: minimised, another window in
+    // front, the app sent to the background.
+    void setFocus(bool has) { pendingFocus_ = has; }
 
     // Moves what was fed since the last frame into this frame.
     void beginFrame();
@@ -63,8 +63,8 @@ public:
     Vec3 acceleration() const { return acceleration_; }
     Vec2 screenSize() const { return screen_; }
     bool hasFocus() const { return focus_; }
-    // The focus went away this frame.
-    bool focusLostNow() const { return focusLost_; }
+    // The focus changed since the previous frame.
+    bool focusChangedNow() const { return focusChanged_; }
 
     // What game code calls.
     static bool GetKeyDown(KeyCode k);
@@ -78,8 +78,6 @@ public:
     static bool GetMouseButtonUp(int b);
     static float GetAxis(const std::string& name);
     static Vec3 Acceleration();
-    static bool ApplicationHasFocus();
-    static bool ApplicationFocusLost();
 
 private:
     struct KeyEvent {
@@ -100,7 +98,7 @@ private:
     std::map<std::string, float> axes_;
     Vec3 acceleration_{0, -1, 0};
     Vec2 screen_{1280, 720};
-    bool pendingFocus_ = true, focus_ = true, focusLost_ = false;
+    bool pendingFocus_ = true, focus_ = true, focusChanged_ = false;
 };
 
 }  // namespace hv

@@ -32,8 +32,9 @@ bool SceneManager::loadNow(const std::string& name, std::string& error) {
     bool known = false;
     for (const auto& n : buildOrder()) known = known || n == name;
     std::string path = scenePath(name);
-    if (!known && !DataFile::exists(path)) {
-        error = "no scene \"" + name + "\" (" + path + ")";
+    if (!DataFile::exists(path)) {
+        // A scene of the build order whose file is missing is a world this build does not have.
+        error = known ? "its file " + path + " does not exist" : "no scene \"" + name + "\" (" + path + ")";
         return false;
     }
     std::vector<std::unique_ptr<GameObject>> roots;

@@ -275,6 +275,14 @@ void World::runLateUpdate() {
     eachLive([](Behaviour& b) { guarded(b, "LateUpdate", [&] { b.LateUpdate(); }); });
 }
 
+void World::runApplicationFocus(bool hasFocus) {
+    // Told to every live behaviour, started or not: a scene can lose the focus in its first frame.
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->live_) guarded(*b, "OnApplicationFocus", [&] { b->OnApplicationFocus(hasFocus); });
+    }
+}
+
 void World::forEachObject(const std::function<bool(GameObject&)>& fn) const {
     // Iterative depth-first walk in scene order.
     std::vector<std::pair<const std::vector<std::unique_ptr<GameObject>>*, size_t>> stack;

@@ -47,6 +47,7 @@ public:
     void runFixedUpdate();
     void runUpdate();
     void runLateUpdate();
+    void runApplicationFocus(bool hasFocus);
 
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     // Every object, depth first in scene order; stop early by returning false.

@@ -241,7 +241,7 @@ TEST_P(RefusedScenes, NameFileObjectAndFieldAndLeaveThePreviousSceneAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, RefusedScenes,
-    testing::Values(RefusedCase{"MegaCity", {"scenes/MegaCity.json", "cannot be read"}},
+    testing::Values(RefusedCase{"MegaCity", {"scene \"MegaCity\" not loaded", "scenes/MegaCity.json does not exist"}},
                     RefusedCase{"Nowhere", {"Nowhere", "no scene"}},
                     RefusedCase{"BadJson", {"BadJson.json:3:", "not valid JSON"}},
                     RefusedCase{"UnknownComponent", {"UnknownComponent.json", "Holder/Inner", "NoSuchThing"}},
