@@ -277,9 +277,11 @@ TEST(GameOverMenuManager, AnAdCoversTheResultsForASecondWhenOneIsReady) {
     run.endMission(true);
     EXPECT_TRUE(run.active("ref:GameOverMenuManager.ViewAdvertisment"));
     EXPECT_FALSE(run.active("ref:GameOverMenuManager.GameOverMenu"));
+    EXPECT_FALSE(run.activeAt("AdCanvas/Card"));
     run.seconds(1.1);
     EXPECT_FALSE(run.active("ref:GameOverMenuManager.ViewAdvertisment"));
     EXPECT_TRUE(run.active("ref:GameOverMenuManager.GameOverMenu"));
+    EXPECT_TRUE(run.activeAt("AdCanvas/Card"));  // the ad plays over the results
 }
 
 TEST(GameOverMenuManager, ExperiencePastTheNextRanksThresholdMakesTheRankUpDue) {

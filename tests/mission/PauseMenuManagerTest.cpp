@@ -81,4 +81,17 @@ TEST(PauseMenuManager, ExitGoesToTheGarageAtFullSpeed) {
     EXPECT_EQ(MainMenuManager::Instance->currentMenuName, MenuNames::VEHICLE_MENU);
 }
 
+TEST(PauseMenuManager, PausingPlaysAVideoWhenOneIsReady) {
+    for (bool fill : {true, false}) {
+        SCOPED_TRACE(fill);
+        HudRun run({fill ? "ads.fillRate=1" : "ads.fillRate=0", "ads.loadDelay=0"});
+        run.frames(30);
+        run.play(1);
+        run.startMission();
+        pause(run);
+        EXPECT_EQ(run.activeAt("AdCanvas/Card"), fill);
+        EXPECT_EQ(run.activeAt("AdCanvas/Card/Skip"), fill);  // a video, not an interstitial
+    }
+}
+
 }  // namespace
