@@ -34,6 +34,7 @@ HV_REGISTER(GameOverMenuManager, hv::Behaviour) {
         .field("ViewAdvertisment", &GameOverMenuManager::ViewAdvertisment)
         .field("cashReward", &GameOverMenuManager::cashReward)
         .field("xpReward", &GameOverMenuManager::xpReward)
+        .field("raceResult", &GameOverMenuManager::raceResult)
         .op("ShowAd", &GameOverMenuManager::ShowAd)
         .op("Retry", &GameOverMenuManager::Retry)
         .op("NextLevel", &GameOverMenuManager::NextLevel)
@@ -94,6 +95,7 @@ void GameOverMenuManager::showOutcome() {
         setActive(loseImage, false);
         setActive(winImage, true);
         winOrLose = "Won";
+        setText(raceResult, HudMenuManager::finishedText());
     } else {
         setActive(loseImage, true);
         winOrLose = "Lost";

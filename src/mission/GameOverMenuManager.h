@@ -41,6 +41,8 @@ public:
     // The cash and experience paid, beside the gold.
     hv::Handle<hv::Text> cashReward;
     hv::Handle<hv::Text> xpReward;
+    // The place a won race was finished in.
+    hv::Handle<hv::Text> raceResult;
 
     void OnEnable() override;
 

@@ -93,13 +93,19 @@ std::string HudMenuManager::lossText() {
         case LossReason::CargoLost: return "Cargo lost!";
         case LossReason::Explosion: return "Vehicle exploded!";
         case LossReason::RaceLost: {
-            LevelsManager* m = LevelsManager::instance.get();
-            if (m && m->PlayerPosition > 1) return "Race lost! You finished " + ordinal(m->PlayerPosition);
-            return "Race lost!";
+            const std::string place = finishedText();
+            return place.empty() ? "Race lost!" : "Race lost! " + place;
         }
         case LossReason::None: break;
     }
     return "Mission failed!";
+}
+
+std::string HudMenuManager::finishedText() {
+    LevelsManager* m = LevelsManager::instance.get();
+    Level* level = LevelsManager::current();
+    if (!m || !level || !level->isRace() || m->PlayerPosition < 1) return "";
+    return "You finished " + ordinal(m->PlayerPosition);
 }
 
 void HudMenuManager::FreezVehicle() {

@@ -55,4 +55,6 @@ public:
     void GameOverLost(LossReason reason);
     // The results screen's line for the mission just lost.
     static std::string lossText();
+    // "You finished 2nd" after a race the catalogue kept the player's place of; empty otherwise.
+    static std::string finishedText();
 };

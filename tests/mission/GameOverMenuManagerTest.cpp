@@ -91,13 +91,28 @@ TEST(GameOverMenuManager, EveryLossNamesItsReason) {
     }
 }
 
-TEST(GameOverMenuManager, ALostRaceNamesThePlaceReached) {
-    HudRun run;
-    run.play(1);
-    LevelsManager::instance->PlayerPosition = 3;
-    run.hud().GameOverLost(HudMenuManager::LossReason::RaceLost);
-    run.frames(1);
-    EXPECT_EQ(run.text("ref:GameOverMenuManager.reasonToFail"), "Race lost! You finished 3rd");
+// A race's results say the place the player finished in; other levels say none.
+TEST(GameOverMenuManager, ARaceNamesThePlaceReached) {
+    const std::tuple<int, bool, int, const char*, const char*> cases[] = {
+        {5, false, 3, "Race lost! You finished 3rd", ""},
+        {5, false, 0, "Race lost!", ""},
+        {5, true, 1, "", "You finished 1st"},
+        {1, true, 1, "", ""},
+    };
+    for (const auto& [level, won, place, reason, finished] : cases) {
+        SCOPED_TRACE(std::to_string(level) + " " + std::to_string(place));
+        HudRun run;
+        run.play(level);
+        LevelsManager::instance->PlayerPosition = place;
+        if (won) run.endMission(true);
+        else run.hud().GameOverLost(HudMenuManager::LossReason::RaceLost);
+        run.frames(1);
+        if (!won) {
+            EXPECT_EQ(run.text("ref:GameOverMenuManager.reasonToFail"), reason);
+        }
+        EXPECT_EQ(run.text("ref:GameOverMenuManager.raceResult"), finished);
+        EXPECT_EQ(run.active("ref:GameOverMenuManager.raceResult"), won);
+    }
 }
 
 // Winning the highest unlocked level unlocks and selects the next; the rate panel asks at every

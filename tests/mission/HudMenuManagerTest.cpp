@@ -88,11 +88,14 @@ TEST(HudMenuManager, FreezingWithoutAPlayerVehicleDoesNothing) {
 }
 
 TEST(HudMenuManager, LapAndPositionTextsShowOnlyInARace) {
-    HudRun run;
-    run.play(1);
-    EXPECT_FALSE(run.active("ref:HudMenuManager.lapText[0]"));
-    EXPECT_FALSE(run.active("ref:HudMenuManager.posText[0]"));
-    EXPECT_EQ(run.text("ref:HudMenuManager.posText[0]"), "1/1 Pos");
+    const std::tuple<int, bool, const char*> cases[] = {{1, false, "1/1 Pos"}, {5, true, "1/2 Pos"}};
+    for (const auto& [level, race, position] : cases) {
+        HudRun run;
+        run.play(level);
+        EXPECT_EQ(run.active("ref:HudMenuManager.lapText[0]"), race);
+        EXPECT_EQ(run.active("ref:HudMenuManager.posText[0]"), race);
+        EXPECT_EQ(run.text("ref:HudMenuManager.posText[0]"), position);
+    }
 }
 
 TEST(HudMenuManager, LosingTheFocusDuringTheMissionPauses) {
