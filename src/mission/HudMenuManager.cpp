@@ -126,6 +126,9 @@ void HudMenuManager::LapComplete() {
 void HudMenuManager::LapCompleteRemove() { setActive(LapCompleteGo, false); }
 
 void HudMenuManager::GameComplete() {
+    // The end is reached: the clock stops now, so a timed mission cannot run out during the
+    // two seconds before the results.
+    MConstants::isGameOver = true;
     Level* level = LevelsManager::current();
     if (!MConstants::isPassengerPicked && level && level->isPickUpLevel) {
         MConstants::isPlayerWin = false;

@@ -55,6 +55,20 @@ TEST(HudMenuManager, GameCompleteWinsUnlessAPickupWasMissed) {
     }
 }
 
+// Reaching the end with a second on the clock is a win: the clock stops at the end point.
+TEST(HudMenuManager, ATimedMissionCompletedInTimeIsWonThoughTheResultsComeLater) {
+    HudRun run;
+    run.play(3);  // 2 s to reach the end
+    run.startMission();
+    run.seconds(1.0);
+    run.hud().GameComplete();
+    run.seconds(3.0);
+    ASSERT_TRUE(run.resultsShown());
+    EXPECT_TRUE(MConstants::isPlayerWin);
+    EXPECT_FALSE(MConstants::isTimeOver);
+    EXPECT_EQ(run.results().outcome(), "Won");
+}
+
 TEST(HudMenuManager, EachLapBannerComesDownTwoSecondsAfterItsLap) {
     HudRun run;
     run.play(1);
