@@ -99,7 +99,8 @@ void GameOverMenuManager::showOutcome() {
     } else {
         setActive(loseImage, true);
         winOrLose = "Lost";
-        setText(reasonToFail, HudMenuManager::lossText());
+        HudMenuManager* hud = HudMenuManager::instance.get();
+        setText(reasonToFail, hud ? hud->lossText() : "Mission failed!");
         setActive(winImage, false);
         gold = 0;
     }

@@ -18,6 +18,7 @@ HV_REGISTER(HudMenuManager, hv::Behaviour) {
         .field("loading", &HudMenuManager::loading)
         .field("blackImage", &HudMenuManager::blackImage)
         .field("fireWorks", &HudMenuManager::fireWorks)
+        .field("failReason", &HudMenuManager::failReason)
         .op("updatePos", &HudMenuManager::updatePos)
         .op("GameOver", &HudMenuManager::GameOver)
         .op("FreezVehicle", &HudMenuManager::FreezVehicle)
@@ -29,7 +30,6 @@ HV_REGISTER(HudMenuManager, hv::Behaviour) {
 }
 
 hv::Handle<HudMenuManager> HudMenuManager::instance;
-HudMenuManager::LossReason HudMenuManager::lossReason = HudMenuManager::LossReason::None;
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string ordinal(int n) {
 void HudMenuManager::Awake() {
     instance = this;
     MConstants::isGameOver = false;
-    lossReason = LossReason::None;
+    failReason.clear();
     updatePos(1);
 }
 
@@ -78,26 +78,29 @@ void HudMenuManager::GameOver() {
 }
 
 void HudMenuManager::GameOverLost(LossReason reason) {
-    lossReason = reason;
+    failReason = reasonText(reason);
     MConstants::isPlayerWin = false;
     GameOver();
 }
 
-std::string HudMenuManager::lossText() {
-    LossReason reason = lossReason;
-    if (reason == LossReason::None && MConstants::isTimeOver) reason = LossReason::TimeOut;
+std::string HudMenuManager::reasonText(LossReason reason) {
     switch (reason) {
         case LossReason::TimeOut: return "Time Out!";
         case LossReason::PickupMissed: return "Passenger or cargo missed!";
-        case LossReason::Water: return "Fell into the water!";
-        case LossReason::CargoLost: return "Cargo lost!";
-        case LossReason::Explosion: return "Vehicle exploded!";
+        case LossReason::Water: return "Your vehicle fell into the water!";
+        case LossReason::CargoLost: return "You lost the cargo!";
+        case LossReason::Explosion: return "Your vehicle exploded!";
         case LossReason::RaceLost: {
             const std::string place = finishedText();
             return place.empty() ? "Race lost!" : "Race lost! " + place;
         }
-        case LossReason::None: break;
     }
+    return "Mission failed!";
+}
+
+std::string HudMenuManager::lossText() const {
+    if (!failReason.empty()) return failReason;
+    if (MConstants::isTimeOver) return reasonText(LossReason::TimeOut);
     return "Mission failed!";
 }
 
@@ -133,7 +136,7 @@ void HudMenuManager::GameComplete() {
     if (!MConstants::isPassengerPicked && level && level->isPickUpLevel) {
         MConstants::isPlayerWin = false;
         MConstants::isPassengerMissed = true;
-        lossReason = LossReason::PickupMissed;
+        failReason = reasonText(LossReason::PickupMissed);
     } else {
         MConstants::isPlayerWin = true;
     }

@@ -14,12 +14,10 @@
 class HudMenuManager : public hv::Behaviour {
     HV_TYPE(HudMenuManager)
 public:
-    // Why a lost mission was lost, for the results screen. An ending path that loses the mission
-    // sets it before GameOver (GameOverLost does both); a time-out is read from the game state.
-    enum class LossReason { None, TimeOut, PickupMissed, Water, CargoLost, Explosion, RaceLost };
+    // The ways a mission is lost, each with the line the results screen shows for it.
+    enum class LossReason { TimeOut, PickupMissed, Water, CargoLost, Explosion, RaceLost };
 
     static hv::Handle<HudMenuManager> instance;
-    static LossReason lossReason;
 
     hv::Handle<hv::GameObject> gameOverMenu;
     hv::Handle<hv::GameObject> wrongWay;
@@ -31,6 +29,9 @@ public:
     hv::Handle<hv::GameObject> loading;
     hv::Handle<hv::GameObject> blackImage;
     hv::Handle<hv::GameObject> fireWorks;
+    // What ended the mission as a loss, as the results screen tells it; empty while nothing has
+    // (a time-out is then read from the game state).
+    std::string failReason;
 
     // Seconds from GameComplete to GameOver, and from either to freezing the vehicle.
     static constexpr float kGameOverDelay = 2.0f;
@@ -51,10 +52,11 @@ public:
     void LapCompleteRemove();
     void GameComplete();
 
-    // Ends the mission as a loss for `reason`: isPlayerWin false, the reason kept, then GameOver.
+    // Ends the mission as a loss for `reason`: isPlayerWin false, failReason its line, then GameOver.
     void GameOverLost(LossReason reason);
+    static std::string reasonText(LossReason reason);
     // The results screen's line for the mission just lost.
-    static std::string lossText();
+    std::string lossText() const;
     // "You finished 2nd" after a race the catalogue kept the player's place of; empty otherwise.
     static std::string finishedText();
 };

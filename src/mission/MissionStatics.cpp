@@ -13,7 +13,6 @@ namespace {
 void resetMissionStatics() {
     LevelsManager::instance = nullptr;
     HudMenuManager::instance = nullptr;
-    HudMenuManager::lossReason = HudMenuManager::LossReason::None;
     CheckPointController::instance = nullptr;
     PlayerVehicleManager::instance = nullptr;
     Timer::Instance = nullptr;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "menus/MainMenuManager.h"
 #include "mission/HudRun.h"
 #include "mission/LevelsManager.h"
@@ -72,23 +74,35 @@ TEST(GameOverMenuManager, TheTimerRunningOutIsNamedAsTheReason) {
 
 // Each ending path that loses a mission names its reason on the results screen.
 TEST(GameOverMenuManager, EveryLossNamesItsReason) {
-    const std::pair<HudMenuManager::LossReason, const char*> cases[] = {
-        {HudMenuManager::LossReason::PickupMissed, "Passenger or cargo missed!"},
-        {HudMenuManager::LossReason::Water, "Fell into the water!"},
-        {HudMenuManager::LossReason::CargoLost, "Cargo lost!"},
-        {HudMenuManager::LossReason::Explosion, "Vehicle exploded!"},
-        {HudMenuManager::LossReason::RaceLost, "Race lost!"},
-        {HudMenuManager::LossReason::None, "Mission failed!"},
+    using R = HudMenuManager::LossReason;
+    const std::pair<std::optional<R>, const char*> cases[] = {
+        {R::PickupMissed, "Passenger or cargo missed!"},
+        {R::Water, "Your vehicle fell into the water!"},
+        {R::CargoLost, "You lost the cargo!"},
+        {R::Explosion, "Your vehicle exploded!"},
+        {R::RaceLost, "Race lost!"},
+        {std::nullopt, "Mission failed!"},
     };
     for (const auto& [reason, text] : cases) {
         HudRun run;
         run.play(1);
-        if (reason == HudMenuManager::LossReason::None) run.endMission(false);
-        else run.hud().GameOverLost(reason);
+        if (reason) run.hud().GameOverLost(*reason);
+        else run.endMission(false);
         run.frames(1);
         EXPECT_FALSE(MConstants::isPlayerWin);
         EXPECT_EQ(run.text("ref:GameOverMenuManager.reasonToFail"), text);
     }
+}
+
+// An ending path may also name its reason in its own words.
+TEST(GameOverMenuManager, AReasonInAnEndingsOwnWordsIsShown) {
+    HudRun run;
+    run.play(1);
+    MConstants::isPlayerWin = false;
+    run.hud().failReason = "Cargo Missed!";
+    run.hud().GameOver();
+    run.frames(1);
+    EXPECT_EQ(run.text("ref:GameOverMenuManager.reasonToFail"), "Cargo Missed!");
 }
 
 // A race's results say the place the player finished in; other levels say none.
