@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/services/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -78,7 +79,16 @@ void CheckPoint::moveMarkerTo(hv::GameObject& zone, hv::GameObject* zoneTarget) 
     if (zoneTarget) bot->transform().setPosition(zoneTarget->transform().position());
 }
 
+void CheckPoint::reportSceneData() const {
+    const std::string where = "CheckPoint on " + gameObject().path() + ": ";
+    if (isFinishPoint && !nextPoint) hv::Log::Error(where + "a finish point needs nextPoint (the object shown at the finish)");
+    if (isStartPoint && !target) hv::Log::Error(where + "a start point needs its target");
+    if (!isFinishPoint && nextPoint && !nextCarController)
+        hv::Log::Error(where + "nextCarController is not set; the chain goes on without a vehicle");
+}
+
 void CheckPoint::Start() {
+    reportSceneData();
     if (hv::GameObject* next = nextPoint.get(); next && !isFinishPoint) setZoneLive(*next, false);
     setActive(nextCarController, false);
     hv::World* w = gameObject().world();

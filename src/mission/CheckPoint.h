@@ -50,6 +50,8 @@ public:
 
 private:
     static bool isPlayer(const hv::Collider& other);
+    // One line in the log for each limit of the scene data this zone breaks.
+    void reportSceneData() const;
     void setRadialShown(bool on) const;
     void setFill(float v) const;
     float fill() const;

@@ -31,9 +31,15 @@ const PlayerCar* GarageVehicle::profileRecord() const {
     return &cars[static_cast<size_t>(carId - 1)];
 }
 
+void GarageVehicle::tune(hv::GameObject& vehicle) {
+    if (auto* garage = vehicle.GetComponent<GarageVehicle>())
+        if (const PlayerCar* record = garage->profileRecord()) garage->ApplyUpgrades(*record);
+}
+
 void GarageVehicle::ApplyUpgrades(const PlayerCar& record) {
     auto* car = gameObject().GetComponent<hv::CarController>();
-    if (!car) return;
+    if (!car || applied_) return;
+    applied_ = true;
     car->topSpeed *= ratio(record.Speed, baseSpeed);
     car->motorTorque *= ratio(record.Acceleration, baseAcceleration);
     const float control = ratio(record.Control, baseControl);

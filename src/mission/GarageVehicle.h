@@ -5,6 +5,7 @@
 // grip and steering, nitro.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 
 struct PlayerCar;
 
@@ -19,9 +20,14 @@ public:
     float baseControl = 0;
     float baseN2O = 0;
 
-    // Scales the tuning of the car on this object by `record` against the base stats. Applied
-    // once, to a vehicle fresh from its template; a base of 0 leaves that part as it is.
+    // Scales the tuning of the car on this object by `record` against the base stats, once: a
+    // vehicle handed over twice is not tuned twice. A base of 0 leaves that part as it is.
     void ApplyUpgrades(const PlayerCar& record);
     // The profile's record of this vehicle, or null (no profile owner, no such record).
     const PlayerCar* profileRecord() const;
+    // Applies the profile's record when there is one.
+    static void tune(hv::GameObject& vehicle);
+
+private:
+    bool applied_ = false;
 };

@@ -1,6 +1,7 @@
 #include "mission/LevelsManager.h"
 
 #include "engine/core/Time.h"
+#include "engine/services/Log.h"
 #include "mission/ReadyToGO.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
@@ -55,6 +56,10 @@ void LevelsManager::Awake() {
     instance = this;
     if (MConstants::CurrentGameMode == MConstants::LEVEL) {
         if (Level* level = levelNumber(MConstants::CurrentLevelNumber)) level->gameObject().SetActive(true);
+        else
+            hv::Log::Error("LevelsManager on " + gameObject().path() + ": Levels has no level " +
+                           std::to_string(MConstants::CurrentLevelNumber) + " (it lists " +
+                           std::to_string(Levels.size()) + "); no level is switched on");
     } else if (MConstants::CurrentGameMode == MConstants::FREE) {
         if (hv::GameObject* free = freeMode.get()) free->SetActive(true);
     }

@@ -15,6 +15,7 @@ void resetMissionStatics() {
     HudMenuManager::instance = nullptr;
     CheckPointController::instance = nullptr;
     PlayerVehicleManager::instance = nullptr;
+    PlayerVehicleManager::ResetStatics();
     Timer::Instance = nullptr;
     ReadyToGO::ResetStatics();
 }

@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/services/Application.h"
+#include "engine/services/Log.h"
 #include "engine/services/Random.h"
 #include "kits/BikeController.h"
 #include "kits/CarController.h"
@@ -44,6 +45,7 @@ HV_REGISTER(PlayerVehicleManager, hv::Behaviour) {
 }
 
 hv::Handle<PlayerVehicleManager> PlayerVehicleManager::instance;
+bool PlayerVehicleManager::keepBehaviorOnce_ = false;
 
 namespace {
 
@@ -93,10 +95,14 @@ void PlayerVehicleManager::Awake() {
 void PlayerVehicleManager::Start() {
     Level* level = LevelsManager::current();
     if (level) MConstants::CurrentVehicleType = level->vehicle;
+    // Free drive in the garage's vehicle: a car, whatever the level it stands in for.
+    if (level && garageVehicleFor()) MConstants::CurrentVehicleType = MConstants::CAR;
     const bool bike = MConstants::CurrentVehicleType == MConstants::BIKE;
     setActive(CarCamera, !bike);
     setActive(BikeCameraRoot, bike);
-    hv::VehicleSettings::SetBehavior(0);
+    // A level starts on the first driving preset; the reload of InitBehavior keeps the one chosen.
+    if (keepBehaviorOnce_) keepBehaviorOnce_ = false;
+    else hv::VehicleSettings::SetBehavior(0);
     Spawn();
     if (AdsManager* ads = AdsManager::instance.get()) {
         if (MConstants::CurrentGameMode == MConstants::LEVEL) ads->RemoveBanner();
@@ -109,13 +115,17 @@ hv::Quat PlayerVehicleManager::headingOnly(hv::Quat q) { return hv::Quat{0, q.y,
 
 int PlayerVehicleManager::drawSpawnPoint(int n) { return n <= 1 ? 0 : hv::Random::Int(0, n - 1); }
 
+hv::GameObject* PlayerVehicleManager::garageVehicleFor() const {
+    if (MConstants::CurrentGameMode != MConstants::FREE) return nullptr;
+    PlayerDataController* owner = PlayerDataController::Instance.get();
+    if (!owner) return nullptr;
+    const int selected = owner->playerData.CurrentSelectedVehicle;
+    if (selected < 1 || selected > static_cast<int>(garageVehicles.size())) return nullptr;
+    return garageVehicles[static_cast<size_t>(selected - 1)].get();
+}
+
 hv::GameObject* PlayerVehicleManager::vehicleTemplate(Level& level) const {
-    if (MConstants::CurrentGameMode == MConstants::FREE)
-        if (PlayerDataController* owner = PlayerDataController::Instance.get()) {
-            const int selected = owner->playerData.CurrentSelectedVehicle;
-            if (selected >= 1 && selected <= static_cast<int>(garageVehicles.size()))
-                if (hv::GameObject* t = garageVehicles[static_cast<size_t>(selected - 1)].get()) return t;
-        }
+    if (hv::GameObject* garage = garageVehicleFor()) return garage;
     return level.levelCar.get();
 }
 
@@ -130,6 +140,8 @@ void PlayerVehicleManager::Spawn() {
         position = start->transform().position();
         rotation = start->transform().rotation();
         start->SetActive(false);
+    } else if (MConstants::CurrentGameMode == MConstants::LEVEL) {
+        hv::Log::Error("Level on " + level->gameObject().path() + ": LastKnownPosition is not set; the vehicle starts at the origin");
     }
     if (MConstants::CurrentGameMode == MConstants::FREE && !levels->freeModeSpawnPoints.empty()) {
         const int i = drawSpawnPoint(static_cast<int>(levels->freeModeSpawnPoints.size()));
@@ -144,11 +156,13 @@ void PlayerVehicleManager::Spawn() {
         rotation = chase->transform().rotation();
     }
     hv::GameObject* original = vehicleTemplate(*level);
-    if (!original) return;
+    if (!original) {
+        hv::Log::Error("Level on " + level->gameObject().path() + ": levelCar is not set; no vehicle is made");
+        return;
+    }
     hv::GameObject* vehicle = w->Instantiate(*original, position + hv::Vec3{0, kSpawnLift, 0}, headingOnly(rotation));
     newVehicle = vehicle;
-    if (auto* garage = vehicle->GetComponent<GarageVehicle>())
-        if (const PlayerCar* record = garage->profileRecord()) garage->ApplyUpgrades(*record);
+    GarageVehicle::tune(*vehicle);
     pointFollower(PlayerFollower, vehicle);
     if (MConstants::CurrentVehicleType == MConstants::BIKE) {
         if (hv::BikeCamera* cam = bikeCam.get()) cam->target = &vehicle->transform();
@@ -173,6 +187,8 @@ void PlayerVehicleManager::attachTraffic() const {
 void PlayerVehicleManager::switchVehicle(hv::GameObject* vehicle) {
     if (!vehicle) return;
     hv::World* w = gameObject().world();
+    // A garage vehicle waiting in the scene drives with the player's upgrades too.
+    GarageVehicle::tune(*vehicle);
     if (MConstants::CurrentVehicleType == MConstants::BIKE) {
         setActive(CarCamera, false);
         setActive(BikeCameraRoot, true);
@@ -203,7 +219,7 @@ void PlayerVehicleManager::switchVehicle(hv::GameObject* vehicle) {
 void PlayerVehicleManager::recoverBike() {
     hv::GameObject* vehicle = newVehicle.get();
     auto* bike = vehicle ? vehicle->GetComponent<hv::BikeController>() : nullptr;
-    if (!bike || bike->speed() > kRecoverySpeed) return;
+    if (!bike || !recovers(bike->speed())) return;
     hv::Transform& t = vehicle->transform();
     t.setRotation(hv::Quat::euler(0, t.eulerAngles().y, 0));
     hv::Vec3 p = t.position();
@@ -235,5 +251,6 @@ void PlayerVehicleManager::SelectBehavior(int index) { selectedBehaviorIndex = i
 
 void PlayerVehicleManager::InitBehavior() {
     if (!hv::VehicleSettings::SetBehavior(selectedBehaviorIndex)) return;
+    keepBehaviorOnce_ = true;
     reloadActiveScene();
 }

@@ -69,12 +69,20 @@ public:
     static hv::Quat headingOnly(hv::Quat q);
     // Index of the free-drive spawn point for a uniform draw over all n points.
     static int drawSpawnPoint(int n);
+    // Bike recovery acts at this speed (km/h).
+    static bool recovers(float bikeSpeed) { return bikeSpeed <= kRecoverySpeed; }
 
 private:
     // The template to create: the garage's selected vehicle in free drive, else the level's.
     hv::GameObject* vehicleTemplate(Level& level) const;
+    // The garage's selected vehicle when free drive uses it, else null.
+    hv::GameObject* garageVehicleFor() const;
     void attachTraffic() const;
     void recoverBike();
 
     hv::Handle<hv::GameObject> newVehicle;
+    // InitBehavior's reload keeps the preset it chose instead of going back to the first.
+    static bool keepBehaviorOnce_;
+public:
+    static void ResetStatics() { keepBehaviorOnce_ = false; }
 };

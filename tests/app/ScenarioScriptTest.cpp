@@ -16,10 +16,12 @@ TEST(ScenarioScript, ParsesCommandsConditionsAndStrings) {
         "hold gas 3\n"
         "ads next skipped\n"
         "\n"
-        "key down escape\n",
+        "key down escape\n"
+        "focus lost\n"
+        "focus gained\n",
         "t.hvs");
     const auto& c = s.commands();
-    ASSERT_EQ(c.size(), 7u);
+    ASSERT_EQ(c.size(), 9u);
     EXPECT_EQ(c[0].count, 3);
     EXPECT_EQ(c[1].kind, ScriptCommand::Kind::Until);
     EXPECT_DOUBLE_EQ(c[1].seconds, 5);
@@ -28,6 +30,9 @@ TEST(ScenarioScript, ParsesCommandsConditionsAndStrings) {
     EXPECT_EQ(c[3].cond->name, "Rigidbody.isKinematic");
     EXPECT_EQ(c[6].line, 9);
     EXPECT_TRUE(c[6].down);
+    EXPECT_EQ(c[7].kind, ScriptCommand::Kind::Focus);
+    EXPECT_FALSE(c[7].down);
+    EXPECT_TRUE(c[8].down);
 }
 
 TEST(ScenarioScript, MalformedLinesNameFileAndLine) {
@@ -46,6 +51,7 @@ TEST(ScenarioScript, MalformedLinesNameFileAndLine) {
         {"ads next maybe", "ads next"},
         {"click \"A/B", "not closed"},
         {"key sideways a", "key down KEY"},
+        {"focus away", "focus lost"},
     };
     for (const auto& c : cases) {
         try {

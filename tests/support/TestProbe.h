@@ -39,6 +39,7 @@ public:
     void LateUpdate() override { note("LateUpdate"); }
     void OnDisable() override { note("OnDisable"); }
     void OnDestroy() override { note("OnDestroy"); }
+    void OnApplicationFocus(bool hasFocus) override { note("OnApplicationFocus", hasFocus ? "true" : "false"); }
 
     // Operations callable by name.
     void Ping() { note("Ping"); }

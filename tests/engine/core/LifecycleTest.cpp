@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/EngineFixture.h"
 #include "engine/core/Routine.h"
 
@@ -22,6 +24,36 @@ Routine noteAroundOneWait(TestProbe& p) {
 }
 
 class FrameOrder : public EngineFixture {};
+
+// A change of the application's focus reaches every enabled and active behaviour once, at the
+// start of the next frame, before its updates; a behaviour disabled or inactive hears nothing.
+TEST_F(FrameOrder, AFocusChangeIsToldOnceAtTheStartOfTheNextFrame) {
+    spawn("A");
+    TestProbe* off = spawn("Off");
+    off->setEnabled(false);
+    spawnInactive("Asleep");
+    frames(1);
+    clearJournal();
+    engine->input().setFocus(false);
+    EXPECT_TRUE(journal().empty());
+    frames(1);
+    Journal seen = journal("A");
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "A.OnApplicationFocus false");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "A.Update"), 1);
+    EXPECT_TRUE(journal("Off").empty());
+    EXPECT_TRUE(journal("Asleep").empty());
+    EXPECT_FALSE(engine->input().hasFocus());
+    // No change, no message; the same value again is no change either.
+    clearJournal();
+    engine->input().setFocus(false);
+    frames(2);
+    for (const auto& e : journal()) EXPECT_EQ(e.find("OnApplicationFocus"), std::string::npos) << e;
+    clearJournal();
+    engine->input().setFocus(true);
+    frames(1);
+    EXPECT_EQ(journal("A")[0], "A.OnApplicationFocus true");
+}
 
 TEST_F(FrameOrder, OneFrameRunsItsPhasesInOrder) {
     JournalPhysics physics;
