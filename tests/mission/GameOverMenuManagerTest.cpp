@@ -16,6 +16,7 @@ namespace {
 TEST(GameOverMenuManager, AWonMissionPaysGoldCashAndExperienceAndSaves) {
     HudRun run;
     run.play(1);
+    ASSERT_TRUE(run.activeAt("MiniMapCanvas/MiniMap"));
     const PlayerDataSerializeable before = run.profile();
     run.endMission(true);
     ASSERT_TRUE(run.resultsShown());
@@ -38,8 +39,9 @@ TEST(GameOverMenuManager, AWonMissionPaysGoldCashAndExperienceAndSaves) {
     EXPECT_FALSE(run.active("ref:GameOverMenuManager.FailUI"));
     EXPECT_FALSE(run.active("ref:GameOverMenuManager.loseImage"));
     EXPECT_TRUE(run.sent("level_complete", {{"level_index", "1"}, {"WinOrLoose", "Won"}}));
-    // The handbrake holds the car from now on.
+    // The handbrake holds the car from now on, and the corner map goes.
     EXPECT_TRUE(r.drivingControls->isHandBreakByGameOver);
+    EXPECT_FALSE(run.activeAt("MiniMapCanvas"));
 }
 
 TEST(GameOverMenuManager, ALostMissionPaysNoGoldButCashAndExperience) {
