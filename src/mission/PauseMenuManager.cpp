@@ -21,6 +21,10 @@ void PauseMenuManager::OnEnable() {
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowVideosAd();
 }
 
+void PauseMenuManager::OnDisable() {
+    if (hv::Time::timeScale() == kPausedTimeScale) unpause();
+}
+
 void PauseMenuManager::unpause() {
     hv::Time::setTimeScale(1);
     if (PlayerDataSerializeable* p = menus::profile(); p && p->isSoundOn) hv::AudioListener::setVolume(1);

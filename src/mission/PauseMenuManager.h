@@ -11,6 +11,9 @@ public:
     static constexpr float kPausedTimeScale = 0.001f;
 
     void OnEnable() override;
+    // However the pause menu goes (its buttons, or the scene left under it by the back key), the
+    // game does not stay slowed and silent.
+    void OnDisable() override;
 
     void Resume();
     void Continue();

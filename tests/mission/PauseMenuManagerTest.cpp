@@ -81,6 +81,23 @@ TEST(PauseMenuManager, ExitGoesToTheGarageAtFullSpeed) {
     EXPECT_EQ(MainMenuManager::Instance->currentMenuName, MenuNames::VEHICLE_MENU);
 }
 
+// The back key leaves a gameplay scene for the menu without the pause menu's buttons.
+TEST(PauseMenuManager, LeavingThePausedSceneAnyOtherWayRestoresTimeAndSound) {
+    for (bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn);
+        HudRun run;
+        run.profile().isSoundOn = soundOn;
+        PlayerDataController::Instance->Save();  // the menu scene reads it again
+        run.play(1);
+        pause(run);
+        hv::SceneManager::LoadScene("UIScene");
+        run.loadsNow();
+        ASSERT_EQ(run.scene(), "UIScene");
+        EXPECT_EQ(run.timeScale(), 1.0f);
+        EXPECT_EQ(run.volume(), soundOn ? 1.0f : 0.0f);
+    }
+}
+
 TEST(PauseMenuManager, PausingPlaysAVideoWhenOneIsReady) {
     for (bool fill : {true, false}) {
         SCOPED_TRACE(fill);
