@@ -81,7 +81,8 @@ TEST(PauseMenuManager, ExitGoesToTheGarageAtFullSpeed) {
     EXPECT_EQ(MainMenuManager::Instance->currentMenuName, MenuNames::VEHICLE_MENU);
 }
 
-// The back key leaves a gameplay scene for the menu without the pause menu's buttons.
+// The back key (the HUD's BackController) leaves a gameplay scene for the menu without the pause
+// menu's buttons.
 TEST(PauseMenuManager, LeavingThePausedSceneAnyOtherWayRestoresTimeAndSound) {
     for (bool soundOn : {true, false}) {
         SCOPED_TRACE(soundOn);
@@ -90,7 +91,9 @@ TEST(PauseMenuManager, LeavingThePausedSceneAnyOtherWayRestoresTimeAndSound) {
         PlayerDataController::Instance->Save();  // the menu scene reads it again
         run.play(1);
         pause(run);
-        hv::SceneManager::LoadScene("UIScene");
+        run.input().keyDown(hv::KeyCode::Escape);
+        run.frames(1);
+        run.input().keyUp(hv::KeyCode::Escape);
         run.loadsNow();
         ASSERT_EQ(run.scene(), "UIScene");
         EXPECT_EQ(run.timeScale(), 1.0f);
