@@ -67,7 +67,10 @@ void GameOverMenuManager::OnEnable() {
         if (hv::MiniMap* map = vehicles->miniMap.get()) {
             hv::Transform* top = &map->gameObject().transform();
             while (top->parent()) top = top->parent();
-            top->gameObject().SetActive(false);
+            // A map placed inside the HUD itself goes alone, not with the results under the same root.
+            hv::Transform* mine = &transform();
+            while (mine->parent()) mine = mine->parent();
+            (top == mine ? map->gameObject() : top->gameObject()).SetActive(false);
         }
     progress();
 }

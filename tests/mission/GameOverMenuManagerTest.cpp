@@ -9,6 +9,7 @@
 #include "menus/MainMenuManager.h"
 #include "mission/HudRun.h"
 #include "mission/LevelsManager.h"
+#include "mission/PlayerVehicleManager.h"
 #include "mission/RankCurve.h"
 
 namespace {
@@ -42,6 +43,17 @@ TEST(GameOverMenuManager, AWonMissionPaysGoldCashAndExperienceAndSaves) {
     // The handbrake holds the car from now on, and the corner map goes.
     EXPECT_TRUE(r.drivingControls->isHandBreakByGameOver);
     EXPECT_FALSE(run.activeAt("MiniMapCanvas"));
+}
+
+// A corner map placed inside the HUD goes alone: the results under the same root stay.
+TEST(GameOverMenuManager, AMapInsideTheHudGoesAlone) {
+    HudRun run;
+    run.play(1);
+    hv::GameObject* map = run.world().CreateObject("Map", &run.hud().gameObject());
+    PlayerVehicleManager::instance->miniMap = map->AddComponent<hv::MiniMap>();
+    run.endMission(true);
+    EXPECT_TRUE(run.resultsShown());
+    EXPECT_FALSE(map->activeSelf());
 }
 
 TEST(GameOverMenuManager, ALostMissionPaysNoGoldButCashAndExperience) {
