@@ -310,3 +310,22 @@ TEST(CheckPoint, ZonesThatBreakTheChainsLimitsSaySo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A zone keeps the vehicle it found when it first ran, and looks again only when that vehicle
+// is gone for good.
+TEST(CheckPoint, AZoneFindsThePlayersVehicleAgainOnlyWhenItWasDestroyed) {
+    ChainRun run;
+    hv::GameObject* car = run.player();
+    run.world().Destroy(car);
+    run.frames(1);
+    hv::GameObject* other = run.find("Levels/Level1/Car3");
+    other->SetActive(true);
+    other->transform().setPosition({0, 0.05f, 22});
+    ASSERT_TRUE(run.until([&] { return run.zone("CP1")->fired(); }, 2));
+    EXPECT_TRUE(other->GetComponent<hv::Rigidbody>()->isKinematic());
+    EXPECT_FALSE(other->GetComponent<hv::CarController>()->canControl);
+}
+
+}  // namespace

@@ -80,6 +80,7 @@ struct MissionRun : GameRun {
         std::string err;
         if (s.profileOwner) {
             EXPECT_TRUE(start(c, "UIScene", err)) << err;
+            frames(1);  // the menu scene's owners first run there
             if (s.profile) s.profile(profile());
             // The menus' own start-up may have written the level; the run's choice wins.
             MConstants::CurrentLevelNumber = s.level;

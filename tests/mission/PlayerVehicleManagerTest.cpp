@@ -16,6 +16,9 @@
 #include "mission/GarageVehicle.h"
 #include "mission/MissionRun.h"
 #include "mission/PlayerVehicleManager.h"
+#include "engine/services/ads/BannerView.h"
+#include "monetisation/AdNetworkAds.h"
+#include "monetisation/AdsManager.h"
 
 namespace {
 
@@ -322,6 +325,33 @@ TEST(PlayerVehicleManager, AChosenPresetSurvivesTheReloadThatAppliesIt) {
     run.frames(2);
     EXPECT_EQ(hv::VehicleSettings::behaviorIndex, 0);
     hv::VehicleSettings::ResetToDefaults();
+}
+
+}  // namespace
+
+namespace {
+
+bool bannerShown() {
+    AdNetworkAds* client = AdNetworkAds::instance.get();
+    hv::BannerView* banner = client ? client->bannerView.get() : nullptr;
+    return banner && banner->IsShown();
+}
+
+// The menus' ad owners come along with the profile; a level takes the banner down, free drive
+// puts it up.
+TEST(PlayerVehicleManager, ALevelTakesTheBannerDownAndFreeDriveShowsIt) {
+    {
+        MissionRun run(MissionStart::Level(1).withProfile());
+        ASSERT_NE(AdsManager::instance.get(), nullptr);
+        ASSERT_NE(AdNetworkAds::instance.get(), nullptr);
+        EXPECT_FALSE(bannerShown());
+    }
+    // Down when free drive starts: it is free drive that puts it up.
+    MissionRun run(MissionStart::Level(1).inMode(MConstants::FREE).withProfile([](PlayerDataSerializeable&) {
+        AdsManager::instance->RemoveBanner();
+        EXPECT_FALSE(bannerShown());
+    }));
+    EXPECT_TRUE(bannerShown());
 }
 
 }  // namespace
