@@ -73,6 +73,7 @@ std::string describe(const Condition& c) {
         case K::Text: return "text " + c.path + " \"" + c.text + "\"";
         case K::Fill: return "fill " + c.path + " " + opText(c.op) + " " + c.text;
         case K::Profile: return "profile " + c.path + " " + opText(c.op) + " " + c.text;
+        case K::Saved: return "saved " + c.path + " " + opText(c.op) + " " + c.text;
         case K::State: return "state " + c.path + " " + opText(c.op) + " " + c.text;
         case K::Position: return "position " + c.path + " " + c.name + " " + opText(c.op) + " " + c.text;
         case K::Speed: return "speed " + c.path + " " + opText(c.op) + " " + c.text;
@@ -150,6 +151,13 @@ bool ScenarioRunner::holds(const Condition& c, std::string& seen) {
                 seen = "no profile owner";
                 return false;
             }
+            nlohmann::ordered_json v;
+            if (!lookupValue(*p, c.path, v, seen)) return false;
+            return compareValue(v, c.op, c.text, seen);
+        }
+        case K::Saved: {
+            auto p = savedProfileValues(e.services().application.dataPath(), seen);
+            if (!p) return false;
             nlohmann::ordered_json v;
             if (!lookupValue(*p, c.path, v, seen)) return false;
             return compareValue(v, c.op, c.text, seen);

@@ -104,9 +104,9 @@ Condition parseCondition(const Words& t, size_t from, const std::string& at) {
         c.op = op(2);
         c.text = t.w[from + 3];
         number(c.text, "the value", at);
-    } else if (k == "profile" || k == "state") {
-        need(4, k == "profile" ? "profile FIELD OP VALUE" : "state FIELD OP VALUE");
-        c.kind = k == "profile" ? Condition::Kind::Profile : Condition::Kind::State;
+    } else if (k == "profile" || k == "saved" || k == "state") {
+        need(4, (k + " FIELD OP VALUE").c_str());
+        c.kind = k == "profile" ? Condition::Kind::Profile : k == "saved" ? Condition::Kind::Saved : Condition::Kind::State;
         c.path = t.w[from + 1];
         c.op = op(2);
         c.text = t.w[from + 3];

@@ -17,7 +17,7 @@ public:
 enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge };
 
 struct Condition {
-    enum class Kind { Scene, Active, Inactive, Text, Fill, Profile, State, Position, Speed, Field, Log, Event };
+    enum class Kind { Scene, Active, Inactive, Text, Fill, Profile, Saved, State, Position, Speed, Field, Log, Event };
     Kind kind = Kind::Scene;
     std::string path;   // object path, field name or scene name
     std::string name;   // TYPE.FIELD, axis, event name

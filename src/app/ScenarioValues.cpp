@@ -1,5 +1,11 @@
 #include "app/ScenarioValues.h"
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/services/DataFile.h"
+#include "engine/services/QualitySettings.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
 #include "state/ProfileCodec.h"
@@ -8,6 +14,17 @@ std::optional<nlohmann::ordered_json> profileValues() {
     PlayerDataController* p = PlayerDataController::Instance.get();
     if (!p) return std::nullopt;
     return hv::profileToJson(p->playerData);
+}
+
+std::optional<nlohmann::ordered_json> savedProfileValues(const std::string& dataFolder, std::string& why) {
+    std::vector<std::uint8_t> bytes;
+    if (!hv::DataFile::read(dataFolder + "/GameState.Gd", bytes, why)) return std::nullopt;
+    try {
+        return hv::profileToJson(hv::decodeProfile(bytes));
+    } catch (const std::exception& e) {
+        why = std::string("GameState.Gd cannot be read: ") + e.what();
+        return std::nullopt;
+    }
 }
 
 nlohmann::ordered_json stateValues() {
@@ -26,6 +43,9 @@ nlohmann::ordered_json stateValues() {
     j["failReason"] = MConstants::failReason;
     j["CurrentGameMode"] = static_cast<int>(MConstants::CurrentGameMode);
     j["CurrentVehicleType"] = static_cast<int>(MConstants::CurrentVehicleType);
+    // The engine's time scale and listener volume, which the pause menu sets.
+    j["timeScale"] = hv::Time::timeScale();
+    j["listenerVolume"] = hv::AudioListener::volume();
     return j;
 }
 

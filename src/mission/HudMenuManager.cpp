@@ -37,6 +37,12 @@ void setActive(const hv::Handle<hv::GameObject>& object, bool on) {
     if (hv::GameObject* g = object.get()) g->SetActive(on);
 }
 
+std::string ordinal(int n) {
+    const int tens = n % 100;
+    const char* suffix = (tens >= 11 && tens <= 13) ? "th" : n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+    return std::to_string(n) + suffix;
+}
+
 }  // namespace
 
 void HudMenuManager::Awake() {
@@ -44,6 +50,14 @@ void HudMenuManager::Awake() {
     MConstants::isGameOver = false;
     MConstants::failReason.clear();
     updatePos(1);
+}
+
+void HudMenuManager::Start() {
+    Level* level = MConstants::CurrentGameMode == MConstants::LEVEL ? LevelsManager::current() : nullptr;
+    const bool race = level && level->isRace();
+    for (const auto* labels : {&lapText, &posText})
+        for (const auto& label : *labels)
+            if (hv::Text* t = label.get()) t->gameObject().SetActive(race);
 }
 
 void HudMenuManager::updatePos(int pos) {
@@ -61,6 +75,40 @@ void HudMenuManager::GameOver() {
     MConstants::isGameOver = true;
     setActive(gameOverMenu, true);
     Invoke("FreezVehicle", kFreezeDelay);
+}
+
+void HudMenuManager::GameOverLost(LossReason reason) {
+    MConstants::failReason = reasonText(reason);
+    MConstants::isPlayerWin = false;
+    GameOver();
+}
+
+std::string HudMenuManager::reasonText(LossReason reason) {
+    switch (reason) {
+        case LossReason::TimeOut: return "Time Out!";
+        case LossReason::PickupMissed: return "Passenger or cargo missed!";
+        case LossReason::Water: return "Your vehicle fell into the water!";
+        case LossReason::CargoLost: return "You lost the cargo!";
+        case LossReason::Explosion: return "Your vehicle exploded!";
+        case LossReason::RaceLost: {
+            const std::string place = finishedText();
+            return place.empty() ? "Race lost!" : "Race lost! " + place;
+        }
+    }
+    return "Mission failed!";
+}
+
+std::string HudMenuManager::lossText() const {
+    if (!MConstants::failReason.empty()) return MConstants::failReason;
+    if (MConstants::isTimeOver) return reasonText(LossReason::TimeOut);
+    return "Mission failed!";
+}
+
+std::string HudMenuManager::finishedText() {
+    LevelsManager* m = LevelsManager::instance.get();
+    Level* level = LevelsManager::current();
+    if (!m || !level || !level->isRace() || m->PlayerPosition < 1) return "";
+    return "You finished " + ordinal(m->PlayerPosition);
 }
 
 void HudMenuManager::FreezVehicle() {
@@ -81,6 +129,9 @@ void HudMenuManager::LapComplete() {
 void HudMenuManager::LapCompleteRemove() { setActive(LapCompleteGo, false); }
 
 void HudMenuManager::GameComplete() {
+    // The end is reached: the clock stops now, so a timed mission cannot run out during the
+    // two seconds before the results.
+    MConstants::isGameOver = true;
     Level* level = LevelsManager::current();
     if (!MConstants::isPassengerPicked && level && level->isPickUpLevel) {
         MConstants::isPlayerWin = false;

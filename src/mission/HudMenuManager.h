@@ -14,6 +14,9 @@
 class HudMenuManager : public hv::Behaviour {
     HV_TYPE(HudMenuManager)
 public:
+    // The ways a mission is lost, each with the line the results screen shows for it.
+    enum class LossReason { TimeOut, PickupMissed, Water, CargoLost, Explosion, RaceLost };
+
     static hv::Handle<HudMenuManager> instance;
 
     hv::Handle<hv::GameObject> gameOverMenu;
@@ -33,6 +36,8 @@ public:
     static constexpr float kLapBannerSeconds = 2.0f;
 
     void Awake() override;
+    // Lap and position texts show only in a race.
+    void Start() override;
 
     // The position labels read "pos/racers Pos", racers counting the player and the level's opponents.
     void updatePos(int pos);
@@ -43,4 +48,13 @@ public:
     void LapComplete();
     void LapCompleteRemove();
     void GameComplete();
+
+    // Ends the mission as a loss for `reason`: isPlayerWin false, MConstants::failReason its line,
+    // then GameOver.
+    void GameOverLost(LossReason reason);
+    static std::string reasonText(LossReason reason);
+    // The results screen's line for the mission just lost.
+    std::string lossText() const;
+    // "You finished 2nd" after a race the catalogue kept the player's place of; empty otherwise.
+    static std::string finishedText();
 };

@@ -119,6 +119,29 @@ TEST(ScenarioRunner, FailedExpectationPrintsLineExpectationAndWhatWasSeen) {
     EXPECT_NE(err.str().find("seen: 300"), std::string::npos) << err.str();
 }
 
+// `saved` reads the profile file, which changes only when the game saves; `state` also holds the
+// engine's time scale and listener volume.
+TEST(ScenarioRunner, SavedProfileAndEngineState) {
+    TempDir dir;
+    auto session = makeSession(dir.path);
+    std::string error;
+    ASSERT_TRUE(session->loadScene("UIScene", error)) << error;
+    std::ostringstream out, err;
+    ScenarioRunner runner(*session, out, err);
+    EXPECT_EQ(runner.run(ScenarioScript::parse("frames 2\nexpect saved PlayerGold == 300\n"
+                                               "expect state timeScale == 1\nexpect state listenerVolume == 1\n",
+                                               "a.hvs")),
+              0)
+        << err.str();
+    PlayerDataController::Instance->playerData.PlayerGold = 999;
+    EXPECT_EQ(runner.run(ScenarioScript::parse("expect profile PlayerGold == 999\nexpect saved PlayerGold == 300\n", "b.hvs")), 0)
+        << err.str();
+    PlayerDataController::Instance->Save();
+    EXPECT_EQ(runner.run(ScenarioScript::parse("expect saved PlayerGold == 300\n", "c.hvs")), 1);
+    EXPECT_NE(err.str().find("seen: 999"), std::string::npos) << err.str();
+    EXPECT_THROW(ScenarioScript::parse("expect saved PlayerGold\n", "d.hvs"), ScriptError);
+}
+
 TEST(ScenarioRunner, ClicksAreRefusedForHiddenWidgets) {
     TempDir dir;
     auto session = makeSession(dir.path);
