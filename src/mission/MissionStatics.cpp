@@ -1,6 +1,7 @@
 // The statics of the mission components, for GameStatics::ResetAll.
 
 #include "mission/CheckPointController.h"
+#include "mission/FinishLineController.h"
 #include "mission/HudMenuManager.h"
 #include "mission/LevelsManager.h"
 #include "mission/PlayerVehicleManager.h"
@@ -17,6 +18,7 @@ void resetMissionStatics() {
     PlayerVehicleManager::instance = nullptr;
     Timer::Instance = nullptr;
     ReadyToGO::ResetStatics();
+    FinishLineController::instance = nullptr;
 }
 
 [[maybe_unused]] const bool added = GameStatics::add("mission", &resetMissionStatics);
