@@ -24,7 +24,7 @@ namespace {
 TEST(GameStatics, EveryGameFolderAddsItsReset) {
     std::vector<std::string> folders = GameStatics::folders();
     std::sort(folders.begin(), folders.end());
-    EXPECT_EQ(folders, (std::vector<std::string>{"garage", "menus", "monetisation", "state"}));
+    EXPECT_EQ(folders, (std::vector<std::string>{"garage", "menus", "mission", "monetisation", "state"}));
 }
 
 TEST(GameStatics, ResetAllPutsBackWhatARunChanged) {
