@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/core/Time.h"
@@ -20,6 +21,8 @@ struct LapCase {
     int laps;
     bool raceOver;
 };
+
+void PrintTo(const LapCase& c, std::ostream* os) { *os << c.order; }
 
 class PlayerLaps : public ::testing::TestWithParam<LapCase> {};
 
