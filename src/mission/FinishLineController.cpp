@@ -1,5 +1,6 @@
 #include "mission/FinishLineController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Time.h"
@@ -48,17 +49,28 @@ void FinishLineController::Awake() {
     OpponentRules::install();
 }
 
-void FinishLineController::IncreamentRoundLaps() {
-    currentRountLaps += 1;
-    standings_.playerCrossed();
+void FinishLineController::Start() {
+    // The race's laps are known now (the rank rule ran when the catalogue was created).
+    showLaps();
+}
+
+void FinishLineController::showLaps() const {
     HudMenuManager* hud = HudMenuManager::instance.get();
     if (!hud) return;
     LevelsManager* m = LevelsManager::instance.get();
     const int laps = m ? m->currentLevelsNumbersOfLaps : 0;
-    const std::string text = std::to_string(currentRountLaps) + "/" + std::to_string(laps) + " Lap";
+    // The crossing that ends the race reads as the last lap, not one past it.
+    const int shown = laps > 0 ? std::min(currentRountLaps, laps) : currentRountLaps;
+    const std::string text = std::to_string(shown) + "/" + std::to_string(laps) + " Lap";
     for (const auto& label : hud->lapText)
         if (hv::Text* t = label.get()) t->text = text;
-    hud->LapComplete();
+}
+
+void FinishLineController::IncreamentRoundLaps() {
+    currentRountLaps += 1;
+    standings_.playerCrossed();
+    showLaps();
+    if (HudMenuManager* hud = HudMenuManager::instance.get()) hud->LapComplete();
 }
 
 void FinishLineController::gameOver() {
@@ -75,7 +87,9 @@ void FinishLineController::playerFinished(int place) {
 }
 
 bool FinishLineController::beginStandings() {
-    if (measuring_) return true;
+    if (measuring_ || triedStandings_) return measuring_;
+    // Looked for once: a finish zone without a lap line measures no race.
+    triedStandings_ = true;
     hv::World* w = gameObject().world();
     if (!w) return false;
     const FinishPointMechanism* line = nullptr;

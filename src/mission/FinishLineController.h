@@ -33,6 +33,7 @@ public:
     hv::Handle<hv::GameObject> cylinder;
 
     void Awake() override;
+    void Start() override;
     void FixedUpdate() override;
     void OnTriggerEnter(hv::Collider& other) override;
     void OnTriggerStay(hv::Collider& other) override;
@@ -51,6 +52,8 @@ public:
     const RaceStandings& standings() const { return standings_; }
 
 private:
+    // The lap labels: the laps counted (at most the race's) of the race's laps.
+    void showLaps() const;
     bool beginStandings();
     void followPlayer();
     void updatePlace();
@@ -61,6 +64,7 @@ private:
     float enterTime = 0;
     RaceStandings standings_;
     bool measuring_ = false;
+    bool triedStandings_ = false;
     bool finished_ = false;
     int shownPlace_ = 0;
     bool wrongWayShown_ = false;

@@ -1,6 +1,7 @@
 #include "mission/LevelsManager.h"
 
 #include "engine/core/Time.h"
+#include "mission/OpponentRules.h"
 #include "mission/ReadyToGO.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
@@ -51,6 +52,7 @@ Level* LevelsManager::current() {
 
 void LevelsManager::Awake() {
     instance = this;
+    OpponentRules::install();
     if (MConstants::CurrentGameMode == MConstants::LEVEL) {
         if (Level* level = levelNumber(MConstants::CurrentLevelNumber)) level->gameObject().SetActive(true);
     } else if (MConstants::CurrentGameMode == MConstants::FREE) {

@@ -58,6 +58,7 @@ TEST(RaceTriggers, RouteCheckerValidatesTheNextCrossingAndRemovesItsBarrier) {
 
 TEST(RaceTriggers, EveryLapTextShowsTheCountAndTheBannerComesUp) {
     RaceSession race;
+    EXPECT_EQ(race.text("Canvas/Hud/Lap"), "0/2 Lap");
     race.levels().currentLevelsNumbersOfLaps = 3;
     // A second lap label on the HUD.
     hv::GameObject* extra = race.world().CreateObject("LapCopy", race.find("Canvas/Hud"));
@@ -79,6 +80,8 @@ TEST(RaceTriggers, TheLastLapEndsTheRaceWithTheEndTimeAndTheResults) {
     EXPECT_TRUE(race.finish().raceFinished());
     EXPECT_TRUE(race.activeAt("Canvas/Hud/Results"));
     EXPECT_EQ(race.text("Canvas/Hud/Results/Place"), "1/4 Pos");
+    // The finishing crossing reads as the last lap.
+    EXPECT_EQ(race.text("Canvas/Hud/Lap"), "2/2 Lap");
 }
 
 class FinishingPlace : public ::testing::TestWithParam<int> {};
