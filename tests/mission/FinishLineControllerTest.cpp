@@ -14,7 +14,7 @@ namespace {
 
 struct ZoneSession : RaceSession {
     ZoneSession() : RaceSession("FinishZoneTest") {}
-    FinishLineController& zone() { return *component<FinishLineController>("FinishZone"); }
+    FinishLineController& zone() { return *component<FinishLineController>("Levels/Level1/FinishZone"); }
     void driveOn() {
         auto* car = component<hv::CarController>("PlayerCar");
         car->canControl = true;
@@ -61,17 +61,17 @@ TEST(FinishZone, TheMarkerGoesAfterTwoSecondsInTheZoneAfterAValidCrossing) {
     s.zone().OnTriggerEnter(s.playerBody());
     s.seconds(1.5);
     s.zone().OnTriggerStay(s.playerBody());
-    EXPECT_TRUE(s.activeAt("FinishZone/Cylinder"));
+    EXPECT_TRUE(s.activeAt("Levels/Level1/FinishZone/Cylinder"));
     s.seconds(0.6);
     s.zone().OnTriggerStay(s.playerBody());
-    EXPECT_FALSE(s.activeAt("FinishZone/Cylinder"));
+    EXPECT_FALSE(s.activeAt("Levels/Level1/FinishZone/Cylinder"));
 }
 
 TEST(FinishZone, TheMarkerStaysWithoutAValidCrossing) {
     ZoneSession s;
     s.seconds(3);
     s.zone().OnTriggerStay(s.playerBody());
-    EXPECT_TRUE(s.activeAt("FinishZone/Cylinder"));
+    EXPECT_TRUE(s.activeAt("Levels/Level1/FinishZone/Cylinder"));
 }
 
 // The real car driven straight into the zone, past the route checker: the wrong-way finish.
@@ -81,16 +81,16 @@ TEST(FinishZone, DrivingStraightInIsTheWrongWayFinish) {
     s.seconds(8);
     EXPECT_TRUE(s.activeAt("Canvas/Hud/Results"));
     EXPECT_FALSE(MConstants::isPlayerWin);
-    EXPECT_TRUE(s.activeAt("Gate"));
+    EXPECT_TRUE(s.activeAt("Levels/Level1/Gate"));
 }
 
 // Through the route checker first (the gate goes), then into the zone: parking.
 TEST(FinishZone, DrivingThroughTheRouteCheckerFirstParks) {
     ZoneSession s;
-    s.place("PlayerCar", {-30, 0.05f, 18});
+    s.place("PlayerCar", {0, 0.05f, -12});
     s.seconds(0.5);
     EXPECT_TRUE(s.zone().isValidFinishLineCrossing);
-    EXPECT_FALSE(s.activeAt("Gate"));
+    EXPECT_FALSE(s.activeAt("Levels/Level1/Gate"));
     s.place("PlayerCar", {0, 0.05f, 0});
     s.seconds(0.2);
     s.driveOn();
@@ -102,26 +102,26 @@ TEST(FinishZone, DrivingThroughTheRouteCheckerFirstParks) {
 
 TEST(RaceProps, HurdleCreatorParksACopyOfTheRivalWhereItStands) {
     ZoneSession s;
-    auto* creator = s.component<HurdleCreator>("ParkedRival");
+    auto* creator = s.component<HurdleCreator>("Levels/Level1/ParkedRival");
     ASSERT_NE(creator->created(), nullptr);
     hv::GameObject& copy = *creator->created();
-    EXPECT_NE(&copy, s.find("RivalModel"));
+    EXPECT_NE(&copy, s.find("Levels/Level1/RivalModel"));
     EXPECT_NE(copy.GetComponent<hv::OpponentCarController>(), nullptr);
     const hv::Vec3 at = copy.transform().position();
     EXPECT_NEAR(at.x, 12, 0.3);
     EXPECT_NEAR(at.z, 20, 0.3);
     EXPECT_NEAR(copy.transform().eulerAngles().y, 90, 1);
-    EXPECT_EQ(s.component<ObjectRepositioner>("ParkedRival")->enemy.get(), s.find("RivalModel"));
+    EXPECT_EQ(s.component<ObjectRepositioner>("Levels/Level1/ParkedRival")->enemy.get(), s.find("Levels/Level1/RivalModel"));
 }
 
 TEST(RaceProps, StartHiderGoesWhenThePlayerTouchesItOnly) {
     ZoneSession s;
-    auto* hider = s.component<StartHider>("GridTape");
+    auto* hider = s.component<StartHider>("Levels/Level1/GridTape");
     hider->OnTriggerEnter(s.playerTrigger());
-    EXPECT_TRUE(s.activeAt("GridTape"));
+    EXPECT_TRUE(s.activeAt("Levels/Level1/GridTape"));
     s.driveOn();
     s.seconds(1.5);
-    EXPECT_FALSE(s.activeAt("GridTape"));
+    EXPECT_FALSE(s.activeAt("Levels/Level1/GridTape"));
 }
 
 }  // namespace
