@@ -171,7 +171,8 @@ bool ScenarioRunner::holds(const Condition& c, std::string& seen) {
             if (heading < 0) heading += 360;
             double off = std::fmod(heading - std::stod(c.name) + 540.0, 360.0) - 180.0;
             seen = "heading " + std::to_string(heading);
-            return std::fabs(off) <= std::stod(c.text);
+            // A thousandth of a degree for the float rotation.
+            return std::fabs(off) <= std::stod(c.text) + 1e-3;
         }
         case K::Speed: {
             if (!object(g)) return false;
