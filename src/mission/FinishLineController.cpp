@@ -101,7 +101,7 @@ bool FinishLineController::beginStandings() {
     });
     if (!line) return false;
     const auto& opponents = raceOpponents();
-    const hv::WaypointCircuit* circuit = nullptr;
+    hv::WaypointCircuit* circuit = nullptr;
     for (const auto& car : opponents)
         if (const hv::OpponentCarController* c = car.get(); c && !circuit) circuit = c->circuit.get();
     if (!circuit) circuit = w->FindObjectOfType<hv::WaypointCircuit>();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-void RaceStandings::begin(const hv::WaypointCircuit& circuit, hv::Vec3 lapLine,
+void RaceStandings::begin(hv::WaypointCircuit& circuit, hv::Vec3 lapLine,
                           const std::vector<hv::Handle<hv::OpponentCarController>>& opponents) {
     circuit_ = &circuit;
     line_ = circuit.closestDistance(lapLine);
@@ -46,6 +46,7 @@ float RaceStandings::opponentDistance(const hv::OpponentCarController& car) cons
 }
 
 void RaceStandings::opponentCrossed(const hv::OpponentCarController& car) {
+    if (!circuit_) return;
     for (Racer& r : racers_)
         if (r.car.get() == &car) r.crossed = opponentDistance(car);
 }

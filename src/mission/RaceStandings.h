@@ -15,10 +15,10 @@ class RaceStandings {
 public:
     // Measures along `circuit` from the lap line standing at `lapLine`, for the player and
     // `opponents` (the level's opponents, in order).
-    void begin(const hv::WaypointCircuit& circuit, hv::Vec3 lapLine,
+    void begin(hv::WaypointCircuit& circuit, hv::Vec3 lapLine,
                const std::vector<hv::Handle<hv::OpponentCarController>>& opponents);
-    bool ready() const { return circuit_ != nullptr; }
-    const hv::WaypointCircuit* circuit() const { return circuit_; }
+    bool ready() const { return circuit_.get() != nullptr; }
+    const hv::WaypointCircuit* circuit() const { return circuit_.get(); }
 
     // Follows the player's vehicle along the circuit (each physics step).
     void trackPlayer(hv::Vec3 pos);
@@ -50,7 +50,7 @@ private:
     float crossingBehind(float d) const;
     float opponentDistance(const hv::OpponentCarController& car) const;
 
-    const hv::WaypointCircuit* circuit_ = nullptr;
+    hv::Handle<hv::WaypointCircuit> circuit_;
     float line_ = 0;
     hv::RouteProgress player_;
     float playerCrossed_ = 0;
