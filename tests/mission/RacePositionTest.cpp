@@ -44,6 +44,15 @@ TEST(RacePosition, FollowsLapsAndProgressRoundTheCircuit) {
     EXPECT_EQ(race.text("Canvas/Hud/Position"), pos(2));
 }
 
+TEST(RacePosition, OpponentsTakenOutOfTheWorldAreLeftOut) {
+    RaceSession race;
+    EXPECT_EQ(race.finish().livePlace(), 4);
+    race.find("Levels/Level1/Opponent1")->SetActive(false);
+    race.find("Levels/Level1/Opponent3")->SetActive(false);
+    race.seconds(0.1);
+    EXPECT_EQ(race.finish().livePlace(), 2);
+}
+
 TEST(RacePosition, TheFinishingPlaceStaysOnTheLabels) {
     RaceSession race;
     for (int n = 1; n <= 3; ++n) race.opponent(n).lap = 2;
