@@ -76,6 +76,7 @@ std::string describe(const Condition& c) {
         case K::Saved: return "saved " + c.path + " " + opText(c.op) + " " + c.text;
         case K::State: return "state " + c.path + " " + opText(c.op) + " " + c.text;
         case K::Position: return "position " + c.path + " " + c.name + " " + opText(c.op) + " " + c.text;
+        case K::Heading: return "heading " + c.path + " " + c.name + " " + c.text;
         case K::Speed: return "speed " + c.path + " " + opText(c.op) + " " + c.text;
         case K::Field: return "field " + c.path + " " + c.name + " " + opText(c.op) + " " + c.text;
         case K::Log: return "log \"" + c.text + "\"";
@@ -172,6 +173,16 @@ bool ScenarioRunner::holds(const Condition& c, std::string& seen) {
             hv::Vec3 p = g->transform().position();
             double v = c.name == "x" ? p.x : c.name == "y" ? p.y : p.z;
             return compareValue(v, c.op, c.text, seen);
+        }
+        case K::Heading: {
+            if (!object(g)) return false;
+            hv::Vec3 f = g->transform().forward();
+            double heading = std::atan2(f.x, f.z) * 180.0 / 3.14159265358979;
+            if (heading < 0) heading += 360;
+            double off = std::fmod(heading - std::stod(c.name) + 540.0, 360.0) - 180.0;
+            seen = "heading " + std::to_string(heading);
+            // A thousandth of a degree for the float rotation.
+            return std::fabs(off) <= std::stod(c.text) + 1e-3;
         }
         case K::Speed: {
             if (!object(g)) return false;

@@ -120,6 +120,16 @@ Condition parseCondition(const Words& t, size_t from, const std::string& at) {
         c.op = op(3);
         c.text = t.w[from + 4];
         number(c.text, "the value", at);
+    } else if (k == "heading") {
+        // heading PATH DEGREES TOLERANCE: facing within TOLERANCE degrees of DEGREES (clockwise
+        // from +z seen from above, so 90 faces +x).
+        need(4, "heading PATH DEGREES TOLERANCE");
+        c.kind = Condition::Kind::Heading;
+        c.path = t.w[from + 1];
+        c.name = t.w[from + 2];
+        c.text = t.w[from + 3];
+        number(c.name, "the heading", at);
+        number(c.text, "the tolerance", at);
     } else if (k == "field") {
         need(5, "field PATH TYPE.FIELD OP VALUE");
         c.kind = Condition::Kind::Field;

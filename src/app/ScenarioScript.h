@@ -17,10 +17,10 @@ public:
 enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge };
 
 struct Condition {
-    enum class Kind { Scene, Active, Inactive, Text, Fill, Profile, Saved, State, Position, Speed, Field, Log, Event };
+    enum class Kind { Scene, Active, Inactive, Text, Fill, Profile, Saved, State, Position, Heading, Speed, Field, Log, Event };
     Kind kind = Kind::Scene;
     std::string path;   // object path, field name or scene name
-    std::string name;   // TYPE.FIELD, axis, event name
+    std::string name;   // TYPE.FIELD, axis, event name, heading degrees
     std::string text;   // expected string, or the comparison value as written
     CompareOp op = CompareOp::Eq;
     std::vector<std::pair<std::string, std::string>> params;  // event KEY=VALUE

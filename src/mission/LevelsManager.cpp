@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/services/Log.h"
+#include "mission/OpponentRules.h"
 #include "mission/ReadyToGO.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
@@ -54,6 +55,7 @@ Level* LevelsManager::current() {
 
 void LevelsManager::Awake() {
     instance = this;
+    OpponentRules::install();
     if (MConstants::CurrentGameMode == MConstants::LEVEL) {
         if (Level* level = levelNumber(MConstants::CurrentLevelNumber)) level->gameObject().SetActive(true);
         else

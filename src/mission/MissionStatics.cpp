@@ -20,6 +20,7 @@ void resetMissionStatics() {
     PlayerVehicleManager::ResetStatics();
     Timer::Instance = nullptr;
     ReadyToGO::ResetStatics();
+    FinishLineController::instance = nullptr;
 }
 
 [[maybe_unused]] const bool added = GameStatics::add("mission", &resetMissionStatics);

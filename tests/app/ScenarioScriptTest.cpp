@@ -51,6 +51,8 @@ TEST(ScenarioScript, MalformedLinesNameFileAndLine) {
         {"ads next maybe", "ads next"},
         {"click \"A/B", "not closed"},
         {"key sideways a", "key down KEY"},
+        {"until heading tag:PlayerMain north 5", "the heading must be a number"},
+        {"expect heading tag:PlayerMain 90", "heading PATH DEGREES TOLERANCE"},
         // Every number must be finite and within what its command can use.
         {"until scene UIScene within nan", "t.hvs:1: the time limit must be a number from 0 to 3600, not nan"},
         {"until scene UIScene within inf", "t.hvs:1: the time limit must be a number from 0 to 3600, not inf"},
@@ -102,6 +104,31 @@ TEST(ScenarioScript, ValuesThatAreNotNumbersStayTexts) {
     ASSERT_EQ(s.commands().size(), 7u);
     EXPECT_EQ(s.commands()[1].cond->text, "hello");
     EXPECT_EQ(s.commands()[6].count, 10000000);
+}
+
+// The heading wraps at north: 355 is within 10 degrees of 5, and 90 faces +x.
+TEST(ScenarioRunner, HeadingHoldsWithinItsToleranceAcrossNorth) {
+    TempDir dir;
+    auto session = makeSession(dir.path, testAssets());
+    std::string error;
+    ASSERT_TRUE(session->loadScene("First", error)) << error;
+    hv::GameObject* probe = session->engine().world().CreateObject("Probe");
+    std::ostringstream out, err;
+    ScenarioRunner runner(*session, out, err);
+    struct Case {
+        float yaw;
+        const char* cond;
+        bool holds;
+    } cases[] = {
+        {355, "heading Probe 5 10", true},  {355, "heading Probe 5 9", false}, {90, "heading Probe 90 1", true},
+        {90, "heading Probe 270 30", false}, {180, "heading Probe 180 0.5", true},
+    };
+    for (const auto& c : cases) {
+        probe->transform().setEulerAngles({0, c.yaw, 0});
+        auto script = ScenarioScript::parse(std::string("expect ") + c.cond, "t.hvs");
+        std::string seen;
+        EXPECT_EQ(runner.holds(*script.commands()[0].cond, seen), c.holds) << c.yaw << " " << c.cond << " " << seen;
+    }
 }
 
 TEST(ScenarioRunner, FailedExpectationPrintsLineExpectationAndWhatWasSeen) {

@@ -1,0 +1,28 @@
+#include "mission/OpponentRules.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/services/Random.h"
+#include "state/PlayerDataController.h"
+
+void OpponentRules::install() {
+    hv::OpponentCarController::onEnabled = &OpponentRules::onEnabled;
+    hv::OpponentCarController::onStarted = &OpponentRules::onStarted;
+}
+
+void OpponentRules::onEnabled(hv::OpponentCarController& car) {
+    const float now = hv::Time::time();
+    car.startTime = now;
+    car.finishTime = now + static_cast<float>(hv::Random::Int(kUnfinishedMin, kUnfinishedMax));
+}
+
+void OpponentRules::onStarted(hv::OpponentCarController& car) {
+    car.lap = 1;
+    if (PlayerDataController* owner = PlayerDataController::Instance.get())
+        car.topSpeed = rankedTopSpeed(car.topSpeed, owner->playerData.Rank);
+}
+
+float OpponentRules::rankedTopSpeed(float top, int rank) {
+    return std::min(kTopSpeedCap, top + top / 10 * static_cast<float>(rank));
+}
