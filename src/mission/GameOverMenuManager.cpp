@@ -18,6 +18,7 @@
 #include "mission/RankCurve.h"
 #include "monetisation/AdsManager.h"
 #include "state/MConstants.h"
+#include "state/Money.h"
 
 HV_REGISTER(GameOverMenuManager, hv::Behaviour) {
     t.field("SkipUI", &GameOverMenuManager::SkipUI)
@@ -128,10 +129,10 @@ void GameOverMenuManager::progress() {
         p->currentSelectLevel += 1;
         if (!p->isRateUSDone && p->currentSelectLevel % kRateEvery == 0) setActive(RateUsUI, true);
     }
-    setActive(skipButton, p->PlayerGold >= kSkipPrice && !won && highest);
-    p->PlayerGold += gold;
-    p->PlayerCash += cash;
-    p->xpoints += xp;
+    setActive(skipButton, Money::canPay(p->PlayerGold, kSkipPrice) && !won && highest);
+    Money::add(p->PlayerGold, gold);
+    Money::add(p->PlayerCash, cash);
+    Money::add(p->xpoints, xp);
     // The rank-up popup opens on the way back to the menu, and stays due until it is collected.
     if (RankCurve::fromSettings(hv::Settings::current()).earnedNextRank(p->Rank, p->xpoints))
         MainMenuManager::isRankUp = true;
@@ -179,8 +180,7 @@ void GameOverMenuManager::skipLevelYesClick() {
     setActive(SkipUI, false);
     PlayerDataSerializeable* p = menus::profile();
     // The skip button shows only with the price in hand; a second click finds it spent.
-    if (!p || p->PlayerGold < kSkipPrice) return;
-    p->PlayerGold -= kSkipPrice;
+    if (!p || !Money::pay(p->PlayerGold, kSkipPrice)) return;
     menus::saveProfile();
     p->LastUnlockedLevel += 1;
     p->currentSelectLevel += 1;

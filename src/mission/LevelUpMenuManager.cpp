@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menus/MenuProfile.h"
+#include "state/Money.h"
 
 HV_REGISTER(LevelUpMenuManager, hv::Behaviour) {
     t.field("Reward", &LevelUpMenuManager::Reward)
@@ -21,7 +22,7 @@ void LevelUpMenuManager::giveReward() {
     // The profile owner may have changed since the popup opened (a new run of the menu scene).
     playerData = menus::profile();
     if (!playerData) return;
-    playerData->PlayerGold += Reward;
+    Money::add(playerData->PlayerGold, Reward);
     playerData->Rank += 1;
     menus::saveProfile();
 }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 #include "menus/MainMenuManager.h"
+#include "menus/MenuProfile.h"
 #include "mission/HudRun.h"
 #include "mission/LevelsManager.h"
 #include "mission/PlayerVehicleManager.h"
@@ -43,6 +45,20 @@ TEST(GameOverMenuManager, AWonMissionPaysGoldCashAndExperienceAndSaves) {
     // The handbrake holds the car from now on, and the corner map goes.
     EXPECT_TRUE(r.drivingControls->isHandBreakByGameOver);
     EXPECT_FALSE(run.activeAt("MiniMapCanvas"));
+}
+
+// Rewards saturate at the limits of the balances' 32-bit fields instead of wrapping round.
+TEST(GameOverMenuManager, RewardsHoldAtTheTopOfTheBalances) {
+    HudRun run;
+    run.play(1);
+    PlayerDataSerializeable* p = menus::profile();
+    ASSERT_NE(p, nullptr);
+    p->PlayerGold = p->PlayerCash = p->xpoints = std::numeric_limits<int>::max();
+    run.endMission(true);
+    ASSERT_TRUE(run.resultsShown());
+    EXPECT_EQ(run.stored().PlayerGold, std::numeric_limits<int>::max());
+    EXPECT_EQ(run.stored().PlayerCash, std::numeric_limits<int>::max());
+    EXPECT_EQ(run.stored().xpoints, std::numeric_limits<int>::max());
 }
 
 // A corner map placed inside the HUD goes alone: the results under the same root stay.
