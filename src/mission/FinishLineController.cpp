@@ -4,13 +4,14 @@
 #include <string>
 
 #include "engine/core/Time.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "mission/ExplosionController.h"
 #include "mission/FinishPointMechanism.h"
 #include "mission/HudMenuManager.h"
 #include "mission/LevelsManager.h"
+#include "mission/MissionFailure.h"
 #include "mission/OpponentRules.h"
 #include "state/MConstants.h"
 
@@ -175,21 +176,16 @@ void FinishLineController::OnTriggerEnter(hv::Collider& other) {
 }
 
 void FinishLineController::explodeOrEnd() {
-    // The explosion belongs to the scene's hazards: found by its registered name and operation.
     hv::World* w = gameObject().world();
-    const hv::TypeInfo* type = hv::TypeRegistry::instance().find("ExplosionController");
-    hv::Component* explosion = type && w ? w->findComponent(*type) : nullptr;
-    const hv::OpInfo* explode = type ? type->findOp("Explode") : nullptr;
-    if (explosion && explode) {
-        explode->invoke(*explosion, hv::Arg{});
+    if (ExplosionController* explosion = w ? w->FindObjectOfType<ExplosionController>() : nullptr) {
+        explosion->Explode();
         MConstants::isPlayerWin = false;
         MConstants::isPassengerMissed = false;
         Invoke("gameOver", kExplosionDelay);
         return;
     }
     MConstants::isPassengerMissed = false;
-    MConstants::isPlayerWin = false;
-    if (HudMenuManager* hud = HudMenuManager::instance.get()) hud->GameOver();
+    MissionFailure::Fail(MissionFailure::kWrongWay);
 }
 
 void FinishLineController::OnTriggerStay(hv::Collider& other) {

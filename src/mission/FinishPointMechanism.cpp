@@ -43,7 +43,10 @@ void FinishPointMechanism::playerReached() {
     MConstants::isPlayerWin = m->PlayerPosition == 1;
     finish->playerFinished(m->PlayerPosition);
     m->SetEndTime();
-    if (HudMenuManager* hud = HudMenuManager::instance.get()) hud->GameOver();
+    if (HudMenuManager* hud = HudMenuManager::instance.get()) {
+        if (MConstants::isPlayerWin) hud->GameOver();
+        else hud->GameOverLost(HudMenuManager::LossReason::RaceLost);
+    }
 }
 
 void FinishPointMechanism::opponentReached(hv::OpponentCarController& car) {

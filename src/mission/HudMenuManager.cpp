@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "mission/LevelsManager.h"
+#include "mission/MissionFailure.h"
 #include "mission/PickPassengers.h"
 #include "state/MConstants.h"
 
@@ -87,9 +88,9 @@ std::string HudMenuManager::reasonText(LossReason reason) {
     switch (reason) {
         case LossReason::TimeOut: return "Time Out!";
         case LossReason::PickupMissed: return "Passenger or cargo missed!";
-        case LossReason::Water: return "Your vehicle fell into the water!";
-        case LossReason::CargoLost: return "You lost the cargo!";
-        case LossReason::Explosion: return "Your vehicle exploded!";
+        case LossReason::Water: return MissionFailure::kWater;
+        case LossReason::CargoLost: return MissionFailure::kCargoLost;
+        case LossReason::Explosion: return MissionFailure::kExplosion;
         case LossReason::RaceLost: {
             const std::string place = finishedText();
             return place.empty() ? "Race lost!" : "Race lost! " + place;

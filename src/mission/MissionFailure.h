@@ -10,6 +10,7 @@ public:
     static constexpr const char* kWater = "Your vehicle fell into the water!";
     static constexpr const char* kCargoLost = "You lost the cargo!";
     static constexpr const char* kExplosion = "Your vehicle exploded!";
+    static constexpr const char* kWrongWay = "You drove into the finish the wrong way!";
 
     // isPlayerWin = false, failReason = reason, then HudMenuManager.instance->GameOver() when the
     // scene has a HUD.
