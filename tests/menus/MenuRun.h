@@ -78,21 +78,6 @@ struct MenuRun : GameRun {
         return done();
     }
 
-    hv::GameObject* find(const std::string& path) {
-        std::string why;
-        hv::GameObject* g = lookup(path, &why);
-        EXPECT_NE(g, nullptr) << path << ": " << why;
-        return g;
-    }
-    bool active(const std::string& path) {
-        hv::GameObject* g = find(path);
-        return g && g->activeInHierarchy();
-    }
-    std::string text(const std::string& path) {
-        hv::GameObject* g = find(path);
-        auto* t = g ? g->GetComponent<hv::Text>() : nullptr;
-        return t ? t->text : "<no text>";
-    }
     // Clicks as a player: the widget must be shown and the topmost at its centre. No frame runs,
     // so a scene load the click asks for has not happened yet.
     bool click(const std::string& path) {

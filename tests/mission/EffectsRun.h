@@ -25,18 +25,6 @@ struct EffectsRun : GameRun {
         EXPECT_TRUE(loaded) << err;
     }
 
-    hv::GameObject* find(const std::string& path) {
-        hv::GameObject* g = lookup(path);
-        EXPECT_NE(g, nullptr) << path;
-        return g;
-    }
-    template <class T>
-    T* component(const std::string& path) {
-        hv::GameObject* g = find(path);
-        T* c = g ? g->GetComponent<T>() : nullptr;
-        EXPECT_NE(c, nullptr) << path;
-        return c;
-    }
     void hold(hv::KeyCode key, double s) {
         input().keyDown(key);
         seconds(s);

@@ -81,21 +81,6 @@ struct HudRun : GameRun {
     // Runs frames until the scene load asked for has happened.
     void loadsNow() { frames(2); }
 
-    hv::GameObject* find(const std::string& path) {
-        std::string why;
-        hv::GameObject* g = lookup(path, &why);
-        EXPECT_NE(g, nullptr) << path << ": " << why;
-        return g;
-    }
-    bool active(const std::string& path) {
-        hv::GameObject* g = find(path);
-        return g && g->activeInHierarchy();
-    }
-    std::string text(const std::string& path) {
-        hv::GameObject* g = find(path);
-        auto* t = g ? g->GetComponent<hv::Text>() : nullptr;
-        return t ? t->text : "<no text>";
-    }
     // Clicks as a player: shown and topmost at its centre.
     bool click(const std::string& path) {
         hv::GameObject* g = find(path);

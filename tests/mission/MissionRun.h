@@ -92,22 +92,6 @@ struct MissionRun : GameRun {
         frames(1);
     }
 
-    hv::GameObject* find(const std::string& path) {
-        hv::GameObject* g = lookup(path);
-        EXPECT_NE(g, nullptr) << path;
-        return g;
-    }
-    template <class T>
-    T* component(const std::string& path) {
-        hv::GameObject* g = find(path);
-        T* c = g ? g->GetComponent<T>() : nullptr;
-        EXPECT_NE(c, nullptr) << path;
-        return c;
-    }
-    std::string text(const std::string& path) {
-        auto* t = component<hv::Text>(path);
-        return t ? t->text : "";
-    }
     hv::GameObject* player() { return world().findWithTag("PlayerMain"); }
     hv::Vec3 playerPosition() {
         hv::GameObject* p = player();

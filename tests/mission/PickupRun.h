@@ -33,22 +33,6 @@ struct PickupRun : GameRun {
         frames(2);
     }
 
-    hv::GameObject* find(const std::string& path) {
-        hv::GameObject* g = world().findPath(path);
-        EXPECT_NE(g, nullptr) << path;
-        return g;
-    }
-    template <class T>
-    T* component(const std::string& path) {
-        hv::GameObject* g = find(path);
-        T* c = g ? g->GetComponent<T>() : nullptr;
-        EXPECT_NE(c, nullptr) << path;
-        return c;
-    }
-    bool active(const std::string& path) {
-        hv::GameObject* g = find(path);
-        return g && g->activeInHierarchy();
-    }
 
     // START on the mission panel, clicked as a pointer would.
     void pressStart() {

@@ -33,22 +33,6 @@ struct RaceSession : GameRun {
         frames(2);
     }
 
-    hv::GameObject* find(const std::string& path) {
-        hv::GameObject* g = world().findPath(path);
-        EXPECT_NE(g, nullptr) << path;
-        return g;
-    }
-    template <class T>
-    T* component(const std::string& path) {
-        hv::GameObject* g = find(path);
-        T* c = g ? g->GetComponent<T>() : nullptr;
-        EXPECT_NE(c, nullptr) << path;
-        return c;
-    }
-    std::string text(const std::string& path) {
-        hv::Text* t = component<hv::Text>(path);
-        return t ? t->text : "";
-    }
 
     LevelsManager& levels() { return *LevelsManager::instance.get(); }
     FinishLineController& finish() { return *FinishLineController::instance.get(); }

@@ -14,6 +14,7 @@
 #include "app/GameSession.h"
 #include "app/ScenarioPaths.h"
 #include "engine/services/DataFile.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/ui/UiLayout.h"
 #include "state/PlayerDataController.h"
@@ -94,6 +95,29 @@ struct GameRun {
     bool activeAt(const std::string& path) {
         hv::GameObject* g = lookup(path);
         return g && g->activeInHierarchy();
+    }
+    // The object (a failure of the test when there is none), its component of type T (the same),
+    // whether it is active, and the text of its Text.
+    hv::GameObject* find(const std::string& path) {
+        std::string why;
+        hv::GameObject* g = lookup(path, &why);
+        EXPECT_NE(g, nullptr) << path << ": " << why;
+        return g;
+    }
+    template <class T>
+    T* component(const std::string& path) {
+        hv::GameObject* g = find(path);
+        T* c = g ? g->GetComponent<T>() : nullptr;
+        EXPECT_NE(c, nullptr) << path << " has no " << T::staticType().name;
+        return c;
+    }
+    bool active(const std::string& path) {
+        hv::GameObject* g = find(path);
+        return g && g->activeInHierarchy();
+    }
+    std::string text(const std::string& path) {
+        auto* t = component<hv::Text>(path);
+        return t ? t->text : "";
     }
     // Clicks the widget as a pointer would, at its centre; false with the reason when it is not
     // shown or not the topmost widget there.
