@@ -100,7 +100,7 @@ void BM_UiCollectAndDraw200(benchmark::State& state) {
     }
     UiDrawList list;
     UiPointer pointer{{640, 200}, true, false};
-    for (auto _ : state) {
+    auto frame = [&] {
         UiCollector::collect(UiLayout::build(engine.world(), {1280, 720}), pointer, list);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -108,7 +108,9 @@ void BM_UiCollectAndDraw200(benchmark::State& state) {
         ui.draw(list);
         ui.render();
         glFinish();
-    }
+    };
+    frame();  // pictures are uploaded when first drawn: the steady frame is what counts here
+    for (auto _ : state) frame();
     state.counters["items"] = static_cast<double>(list.items.size());
     ui.shutdown();
 }

@@ -13,6 +13,7 @@
 #include "engine/window/AudioDevice.h"
 #include "engine/window/DevOverlay.h"
 #include "engine/window/Renderer.h"
+#include "engine/window/ShaderCache.h"
 #include "engine/window/SceneCollector.h"
 #include "engine/services/PhoneBridge.h"
 #include "engine/services/Screenshots.h"
@@ -50,11 +51,14 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
     wo.height = height;
     wo.fullscreen = fullscreen;
     window_ = std::make_unique<hv::Window>(wo);
+    // Shaders linked once are kept in the data folder for the next start.
+    hv::ShaderCache::setFolder(session.engine().options().dataDir);
     renderer_ = std::make_unique<hv::Renderer>();
     ui_ = std::make_unique<hv::UiRenderer>();
     ui_->init(window_->sdlWindow(), window_->glContext());  // without it the game runs with no UI drawn
+    // Opened once the first frame is on screen (see draw): finding the sound card can take as
+    // long as everything else a start does.
     audio_ = std::make_unique<hv::AudioDevice>(session.engine().services().mixer);
-    audio_->open();  // silent when there is no sound card
     overlay_ = std::make_unique<hv::DevOverlay>();
     // Game code's screenshots and the share text's clipboard go through this window while it exists.
     hv::Screenshots::setCapture([this](const std::string& path, int multiple, std::string& error) {
@@ -80,6 +84,7 @@ WindowedRun::~WindowedRun() {
     hv::PhoneBridge::current().setClipboard({});
     session_.engine().setRenderer({});
     audio_->close();
+    hv::ShaderCache::setFolder("");  // the folder belongs to this run's session
 }
 
 int WindowedRun::width() const { return window_->width(); }
@@ -115,6 +120,7 @@ void WindowedRun::play(std::optional<long> frames) {
 
 void WindowedRun::draw() {
     hv::Engine& engine = session_.engine();
+    if (draws_++ == 1) audio_->open();  // silent when there is no sound card
     double now = steadySeconds();
     float frameSeconds = lastDraw_ < 0 ? 0.0f : static_cast<float>(now - lastDraw_);
     lastDraw_ = now;

@@ -55,12 +55,15 @@ float TrafficCar::measureGap() const {
     auto consider = [&](const Transform& other, float otherHalf) {
         if (&other == &me) return;
         Vec3 local = me.InverseTransformPoint(other.position());
-        if (local.z <= 0 || local.z > slowDistance + otherHalf + halfLength_ + 5 || std::fabs(local.x) > 2.6f) return;
+        if (local.z <= 0 || local.z > slowDistance + otherHalf + halfLength_ + 5 || std::fabs(local.x) > kLaneHalfWidth) return;
         best = std::min(best, local.z - otherHalf - halfLength_);
     };
     if (TrafficSystem* s = system_.get()) {
-        for (const auto& o : s->obstacles())
+        // Nothing farther than this can be in the lane ahead within reach.
+        float reach = slowDistance + s->maxHalfLength() + halfLength_ + 5 + kLaneHalfWidth;
+        s->forEachObstacleNear(me.position(), reach, [&](const TrafficSystem::Obstacle& o) {
             if (Transform* t = o.transform.get(); t && t->gameObject().activeInHierarchy()) consider(*t, o.halfLength);
+        });
     } else if (GameObject* p = GameObject::FindWithTag("PlayerMain")) {
         consider(p->transform(), 2.3f);
     }

@@ -45,6 +45,7 @@ public:
     void setSystem(TrafficSystem* s);
 
 private:
+    static constexpr float kLaneHalfWidth = 2.6f;  // how far to the side a vehicle still blocks the lane
     void moveTo(Vec3 position, Quat rotation);
     float measureGap() const;
     Handle<TrafficSystem> system_;

@@ -53,8 +53,33 @@ void TrafficSystem::Start() {
         car->cruiseSpeed = Random::Float(minSpeed, maxSpeed);
         car->PlaceOn(road, d, reverse);
         cars_.emplace_back(car);
-        obstacles_.push_back({&g->transform(), halfLengthOf(*g)});
+        remember({&g->transform(), halfLengthOf(*g)});
     }
+}
+
+void TrafficSystem::refreshGrid() {
+    if (gridValid_ && gridFrame_ == Time::frameCount() && gridFixedTime_ == Time::fixedTime()) return;
+    grid_.clear();
+    for (std::size_t i = 0; i < obstacles_.size(); ++i)
+        if (Transform* t = obstacles_[i].transform.get()) grid_.add(static_cast<std::uint32_t>(i), t->position());
+    grid_.finish();
+    movedSinceGrid_.clear();
+    gridValid_ = true;
+    gridFrame_ = Time::frameCount();
+    gridFixedTime_ = Time::fixedTime();
+}
+
+void TrafficSystem::moved(std::uint32_t i) {
+    if (!gridValid_) return;
+    // Past a handful, making the grid again is cheaper than looking at them all every time.
+    if (movedSinceGrid_.size() >= 32) gridValid_ = false;
+    else movedSinceGrid_.push_back(i);
+}
+
+void TrafficSystem::remember(Obstacle o) {
+    maxHalfLength_ = std::max(maxHalfLength_, o.halfLength);
+    obstacles_.push_back(std::move(o));
+    moved(static_cast<std::uint32_t>(obstacles_.size() - 1));
 }
 
 void TrafficSystem::RescanVehicles() {
@@ -68,6 +93,9 @@ void TrafficSystem::RescanVehicles() {
     for (const auto& c : cars_)
         if (TrafficCar* car = c.get()) found.push_back({&car->transform(), car->halfLength()});
     obstacles_ = std::move(found);
+    maxHalfLength_ = 0;
+    for (const Obstacle& o : obstacles_) maxHalfLength_ = std::max(maxHalfLength_, o.halfLength);
+    gridValid_ = false;
 }
 
 bool TrafficSystem::findSpot(float minDistance, const TrafficCar* self, WaypointCircuit*& road, float& distance,
@@ -83,11 +111,11 @@ bool TrafficSystem::findSpot(float minDistance, const TrafficCar* self, Waypoint
         float fromAnchor = hv::distance(p, a);
         if (fromAnchor < minDistance || fromAnchor > spawnRadius) continue;
         bool free = true;
-        for (const auto& o : obstacles_) {
+        forEachObstacleNear(p, spacing + maxHalfLength_, [&](const Obstacle& o) {
             Transform* t = o.transform.get();
-            if (!t || (self && t == &self->transform())) continue;
+            if (!t || (self && t == &self->transform())) return;
             if (hv::distance(t->position(), p) < spacing + o.halfLength) free = false;
-        }
+        });
         if (!free) continue;
         road = r;
         distance = d;
@@ -103,6 +131,8 @@ bool TrafficSystem::placeCar(TrafficCar& car, float minDistance) {
     bool reverse = false;
     if (!findSpot(minDistance, &car, road, d, reverse)) return false;
     car.PlaceOn(road, d, reverse);
+    for (std::size_t i = 0; i < obstacles_.size(); ++i)
+        if (obstacles_[i].transform.get() == &car.transform()) moved(static_cast<std::uint32_t>(i));
     return true;
 }
 

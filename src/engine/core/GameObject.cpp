@@ -14,6 +14,7 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
 
 // Components go first so that handles to them die before handles to the object.
 GameObject::~GameObject() {
+    ++structureVersion_;
     children_.clear();
     while (!components_.empty()) components_.pop_back();
 }
@@ -48,12 +49,14 @@ void GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    ++structureVersion_;
     if (world_) world_->componentAdded(*this, ref);
 }
 
 void GameObject::adoptChild(std::unique_ptr<GameObject> child) {
     if (world_ || child->world_) throw EngineError("adoptChild is only for trees outside the world");
     child->parent_ = this;
+    ++structureVersion_;
     child->transform().invalidate();
     children_.push_back(std::move(child));
 }

@@ -2,6 +2,7 @@
 // A game object: name, tag, layer, own active flag, a transform, a parent and an ordered list of
 // components. Objects in the loaded scenes belong to the World; templates are kept apart as assets.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,10 @@ public:
     static GameObject* FindWithTag(const std::string& tag);
     static GameObject* Find(const std::string& path);
 
+    // Counts every change of a parent or of a component list anywhere; whatever is found by
+    // walking components and parents (a collider's rigid body) stays valid while it stands still.
+    static std::uint64_t structureVersion() { return structureVersion_; }
+
 private:
     friend class World;
     friend class Transform;
@@ -121,6 +126,7 @@ private:
     World* world_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
+    static inline std::uint64_t structureVersion_ = 0;
 };
 
 template <class T>

@@ -60,6 +60,7 @@ const Transform::WorldPose& Transform::pose() const {
         pose_.lossyScale = localScale_;
     }
     poseValid_ = true;
+    ++poseVersion_;
     return pose_;
 }
 
@@ -141,6 +142,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (!owned) throw EngineError("cannot re-parent " + self.path() + ": it is not owned by a parent or the world");
 
     self.parent_ = np;
+    ++GameObject::structureVersion_;
     if (np) np->children_.push_back(std::move(owned));
     else if (w) w->roots_.push_back(std::move(owned));
     invalidate();

@@ -3,6 +3,7 @@
 // exactly one, as its first component; the hierarchy itself lives in GameObject. The world
 // placement is computed once and kept until the transform, an ancestor or its parent changes.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -55,6 +56,12 @@ public:
     const Mat4& localToWorldMatrix() const { return pose().localToWorld; }
     // The inverse of localToWorldMatrix; an axis scaled to nothing maps to 0.
     const Mat4& worldToLocalMatrix() const;
+    // Changes whenever the world placement is computed anew (after it, an ancestor or the parent
+    // changed): a caller that saw the same number last time holds the same placement.
+    std::uint32_t poseVersion() const {
+        pose();
+        return poseVersion_;
+    }
 
 private:
     friend class GameObject;
@@ -75,6 +82,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     mutable WorldPose pose_;
     mutable Mat4 inverse_;
+    mutable std::uint32_t poseVersion_ = 0;
     mutable bool poseValid_ = false;
     mutable bool inverseValid_ = false;
 };

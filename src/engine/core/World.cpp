@@ -76,6 +76,7 @@ void World::adoptRoots(std::vector<std::unique_ptr<GameObject>> roots) {
     for (auto& r : roots) {
         if (r->parent_) {
             r->parent_ = nullptr;
+            ++GameObject::structureVersion_;
             r->transform().invalidate();
         }
         enterWorld(*r);
@@ -163,6 +164,7 @@ GameObject* World::Instantiate(const GameObject& original, Vec3 pos, Quat rot, G
     auto root = cloneTree(original);
     GameObject* raw = root.get();
     raw->parent_ = parent;
+    ++GameObject::structureVersion_;
     raw->transform().invalidate();
     if (parent) parent->children_.push_back(std::move(root));
     else roots_.push_back(std::move(root));

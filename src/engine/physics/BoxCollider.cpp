@@ -17,9 +17,28 @@ constexpr float kUprightCos = 0.985f;
 }  // namespace
 
 bool BoxCollider::solidBox(Vec3& solidSize, Vec3& solidCenter) const {
+    const bool onBody = !isTrigger && findRigidbody();
+    const std::uint32_t version = transform().poseVersion();
+    SolidBox& c = solid_;
+    if (!c.valid || c.size != size || c.center != center || c.trigger != isTrigger || c.onBody != onBody ||
+        c.poseVersion != version) {
+        c.solid = computeSolidBox(c.solidSize, c.solidCenter, onBody);
+        c.size = size;
+        c.center = center;
+        c.trigger = isTrigger;
+        c.onBody = onBody;
+        c.poseVersion = version;
+        c.valid = true;
+    }
+    solidSize = c.solidSize;
+    solidCenter = c.solidCenter;
+    return c.solid;
+}
+
+bool BoxCollider::computeSolidBox(Vec3& solidSize, Vec3& solidCenter, bool onBody) const {
     solidSize = size;
     solidCenter = center;
-    if (isTrigger || findRigidbody()) return false;
+    if (isTrigger || onBody) return false;
     const Transform& t = transform();
     Vec3 s = t.lossyScale();
     if (s.x == 0 || s.y == 0 || s.z == 0) return false;

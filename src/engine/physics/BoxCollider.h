@@ -6,6 +6,8 @@
 // collider is kBarrierThickness thick about its middle and kBarrierHeight high from its foot.
 // Lower boxes are kerbs and steps; higher ones are walls, which nothing climbs.
 
+#include <cstdint>
+
 #include "engine/physics/Collider.h"
 
 namespace hv {
@@ -32,6 +34,21 @@ public:
 protected:
     ShapeKey shapeKey() const override;
     Vec3 shapeCenter() const override;
+
+private:
+    bool computeSolidBox(Vec3& size, Vec3& center, bool onBody) const;
+    // The last answer of solidBox and what it was made from: asked every physics step, it only
+    // changes with the fields, the body or the object's placement.
+    struct SolidBox {
+        Vec3 size, center;   // the fields
+        bool trigger = false;
+        bool onBody = false;
+        std::uint32_t poseVersion = 0;
+        bool valid = false;
+        Vec3 solidSize, solidCenter;
+        bool solid = false;
+    };
+    mutable SolidBox solid_;
 };
 
 }  // namespace hv

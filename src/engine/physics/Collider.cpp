@@ -32,6 +32,7 @@ void Collider::leave() {
     drop();
     system_->remove(*this);
     system_ = nullptr;
+    body_.forget();
     failed_ = false;
     complaint_.clear();
 }
@@ -45,10 +46,12 @@ void Collider::drop() {
 }
 
 Rigidbody* Collider::findRigidbody() const {
-    for (const GameObject* g = &gameObject(); g; g = g->parent())
-        for (const auto& c : g->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->body()) return rb;
-    return nullptr;
+    if (!system_) return RigidbodyLookup::search(gameObject());
+    return body_.find(gameObject(), system_->bodiesVersion());
+}
+
+bool Collider::poseMayHaveChanged(const Rigidbody* rb) const {
+    return rb || transform().poseVersion() != posedVersion_ || shapeCenter() != posedCenter_;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -91,6 +94,8 @@ void Collider::rebuild(const ShapeKey& key, Rigidbody* rb) {
     d.layer = std::clamp(gameObject().layer(), 0, 31);
     d.userId = instanceId();
     pose(rb, d.center, d.rotation);
+    posedVersion_ = transform().poseVersion();
+    posedCenter_ = shapeCenter();
     std::string why;
     if (!shapeData(d, key.scale, why)) {
         failed_ = true;
@@ -126,10 +131,14 @@ void Collider::beforeStep() {
     bool moved = collider_->body() != body;
     if (moved) collider_->setBody(body);
     attached_ = rb;
-    Vec3 c;
-    Quat q;
-    pose(rb, c, q);
-    if (moved || c != collider_->center() || q.normalized() != collider_->rotation()) collider_->setPose(c, q);
+    if (moved || poseMayHaveChanged(rb)) {
+        Vec3 c;
+        Quat q;
+        pose(rb, c, q);
+        posedVersion_ = transform().poseVersion();
+        posedCenter_ = shapeCenter();
+        if (moved || c != collider_->center() || q.normalized() != collider_->rotation()) collider_->setPose(c, q);
+    }
     collider_->refresh();
     collider_->setLayer(std::clamp(gameObject().layer(), 0, 31));
 }

@@ -13,6 +13,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/physics/RigidbodyLookup.h"
 #include "engine/physics/bullet/BulletCollider.h"
 
 namespace hv {
@@ -56,6 +57,10 @@ protected:
     virtual bool staticOnly() const { return false; }
     // The nearest rigid body on this object or a parent that is in the world.
     Rigidbody* findRigidbody() const;
+    // Whether the pose given to collider_ may be out of date: always for a part of a body (the
+    // pose is relative to the body's object), for one standing alone only after its object's
+    // world placement or its shape's centre changed.
+    bool poseMayHaveChanged(const Rigidbody* rb) const;
     // Logs a problem with this collider once per cause.
     void complain(const std::string& why);
 
@@ -77,6 +82,9 @@ private:
     ShapeKey built_;       // what collider_ was made from, to see the shape change
     bool failed_ = false;  // built_ could not be made
     std::string complaint_;
+    mutable RigidbodyLookup body_;
+    std::uint32_t posedVersion_ = 0;  // the transform's pose version when a lone collider was posed
+    Vec3 posedCenter_;                // and its shape's centre then
 };
 
 }  // namespace hv

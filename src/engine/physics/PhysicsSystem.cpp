@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/services/Log.h"
 #include "engine/services/Settings.h"
@@ -51,8 +52,15 @@ PhysicsSystem::~PhysicsSystem() {
 
 PhysicsSystem& PhysicsSystem::current() { return Engine::current().subsystem<PhysicsSystem>(); }
 
-void PhysicsSystem::add(Rigidbody& rb) { bodies_.push_back(&rb); }
-void PhysicsSystem::remove(Rigidbody& rb) { std::erase(bodies_, &rb); }
+void PhysicsSystem::add(Rigidbody& rb) {
+    bodies_.push_back(&rb);
+    ++bodiesVersion_;
+}
+
+void PhysicsSystem::remove(Rigidbody& rb) {
+    std::erase(bodies_, &rb);
+    ++bodiesVersion_;
+}
 
 void PhysicsSystem::add(Collider& c) {
     colliders_.push_back(&c);
@@ -99,8 +107,9 @@ bool reachable(const GameObject& g) { return g.activeInHierarchy() && !g.markedF
 template <class F>
 void toBehaviours(GameObject& g, const char* moment, F&& fn) {
     for (size_t i = 0; i < g.components().size() && reachable(g); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(g.components()[i].get());
-        if (!b) continue;
+        Component* c = g.components()[i].get();
+        if (!c->type().isA(Behaviour::staticType())) continue;
+        auto* b = static_cast<Behaviour*>(c);
         try {
             fn(*b);
         } catch (const std::exception& e) {

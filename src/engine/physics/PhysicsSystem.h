@@ -49,6 +49,9 @@ public:
     // The collider component with this user id, while it is in the world.
     Collider* collider(std::uint64_t userId) const;
 
+    // Counts rigid bodies entering and leaving the world (see RigidbodyLookup).
+    std::uint64_t bodiesVersion() const { return bodiesVersion_; }
+
     // Components join while enabled and active.
     void add(Rigidbody& rb);
     void remove(Rigidbody& rb);
@@ -73,6 +76,7 @@ private:
     std::vector<Collider*> pending_;
     std::vector<WheelCollider*> wheels_;
     std::unordered_map<std::uint64_t, Collider*> byId_;
+    std::uint64_t bodiesVersion_ = 0;
 };
 
 }  // namespace hv

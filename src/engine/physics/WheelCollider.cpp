@@ -44,6 +44,7 @@ void WheelCollider::leave() {
     system_ = nullptr;
     wheel_ = nullptr;
     rigidbody_.reset();
+    body_.forget();
     complaint_.clear();
 }
 
@@ -57,9 +58,7 @@ void WheelCollider::complain(const std::string& why) {
 Rigidbody* WheelCollider::attachedRigidbody() const { return wheel_ && wheel_->body() ? rigidbody_.get() : nullptr; }
 
 void WheelCollider::beforeStep() {
-    Rigidbody* rb = nullptr;
-    for (const GameObject* g = &gameObject(); g && !rb; g = g->parent())
-        if (auto* r = g->GetComponent<Rigidbody>(); r && r->body()) rb = r;
+    Rigidbody* rb = body_.find(gameObject(), system_->bodiesVersion());
     bool ok = valid();
     if (!ok) complain("radius and mass must be positive, suspensionDistance not negative");
     if (wheel_ && (!rb || !ok || wheel_->body() != rb->body())) {

@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/physics/RigidbodyLookup.h"
 #include "engine/physics/bullet/BulletWheel.h"
 #include "engine/physics/WheelHit.h"
 
@@ -46,6 +47,7 @@ private:
     PhysicsSystem* system_ = nullptr;
     BulletWheel* wheel_ = nullptr;
     Handle<Rigidbody> rigidbody_;  // whose body carries wheel_
+    RigidbodyLookup body_;
     std::string complaint_;
 };
 

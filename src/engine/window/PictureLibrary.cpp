@@ -14,31 +14,59 @@ PictureLibrary::~PictureLibrary() {
 
 void PictureLibrary::load() {
     release();
+    constexpr std::size_t kWorkers = 3;
+    std::vector<std::vector<std::packaged_task<std::optional<Picture>()>>> shares(kWorkers);
+    std::size_t i = 0;
     for (const std::string& name : PictureSource::names()) {
-        Picture p = *PictureSource::make(name);
-        Texture t{0, p.width, p.height, p.border};
-        glGenTextures(1, &t.id);
-        glBindTexture(GL_TEXTURE_2D, t.id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        textures_.emplace(name, t);
+        textures_.emplace(name, Texture{});
+        std::packaged_task<std::optional<Picture>()> task([name] { return PictureSource::make(name); });
+        made_.emplace(name, task.get_future().share());
+        shares[i++ % kWorkers].push_back(std::move(task));
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
+    for (auto& share : shares)
+        if (!share.empty())
+            workers_.push_back(std::async(std::launch::async, [tasks = std::move(share)]() mutable {
+                for (auto& t : tasks) t();
+            }));
+}
+
+const PictureLibrary::Texture* PictureLibrary::upload(const std::string& name) const {
+    auto pending = made_.find(name);
+    if (pending == made_.end()) return nullptr;
+    const std::optional<Picture> made = pending->second.get();
+    made_.erase(pending);
+    if (!made) return nullptr;
+    const Picture& p = *made;
+    Texture& t = textures_[name];
+    t = {0, p.width, p.height, p.border};
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);  // drawing may be under way: leave its texture bound
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return &t;
 }
 
 void PictureLibrary::release() {
-    for (auto& [name, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& w : workers_) w.wait();
+    workers_.clear();
+    made_.clear();
+    for (auto& [name, t] : textures_)
+        if (t.id) glDeleteTextures(1, &t.id);
     textures_.clear();
 }
 
 const PictureLibrary::Texture* PictureLibrary::find(std::string_view name) const {
     auto it = textures_.find(std::string(name));
-    return it == textures_.end() ? nullptr : &it->second;
+    if (it == textures_.end()) return nullptr;
+    return it->second.id ? &it->second : upload(it->first);
 }
 
 }  // namespace hv

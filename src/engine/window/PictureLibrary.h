@@ -1,9 +1,16 @@
 #pragma once
-// The UI pictures as GL textures, looked up by name. Needs a current GL context.
+// The UI pictures as GL textures, looked up by name. Needs a current GL context. A picture is
+// drawn on worker threads from load() on, while the start goes on, and uploaded the first time
+// it is asked for.
 
+#include <future>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "engine/render/PictureSource.h"
 
 namespace hv {
 
@@ -20,13 +27,20 @@ public:
     PictureLibrary& operator=(const PictureLibrary&) = delete;
     ~PictureLibrary();
 
-    // Makes every picture PictureSource lists and uploads it.
+    // Starts making every picture PictureSource lists; each is uploaded when first found.
     void load();
     void release();  // while the context that loaded them is current
-    const Texture* find(std::string_view name) const;  // nullptr when unknown
+    // Uploads the picture on its first call (waiting for it to be made); nullptr when
+    // PictureSource has no such picture.
+    const Texture* find(std::string_view name) const;
 
 private:
-    std::unordered_map<std::string, Texture> textures_;
+    const Texture* upload(const std::string& name) const;
+
+    // Every known name; a texture id of 0 means not uploaded yet.
+    mutable std::unordered_map<std::string, Texture> textures_;
+    mutable std::unordered_map<std::string, std::shared_future<std::optional<Picture>>> made_;
+    std::vector<std::future<void>> workers_;
 };
 
 }  // namespace hv

@@ -1,6 +1,7 @@
 #include "engine/window/Shader.h"
 
 #include "engine/services/EngineError.h"
+#include "engine/window/ShaderCache.h"
 
 namespace hv {
 
@@ -26,6 +27,8 @@ GLuint compile(const std::string& name, GLenum type, const std::string& source) 
 }  // namespace
 
 Shader::Shader(const std::string& name, const std::string& vertexSource, const std::string& fragmentSource) {
+    program_ = ShaderCache::load(name, vertexSource, fragmentSource);
+    if (program_) return;
     GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource);
     GLuint fs = 0;
     try {
@@ -35,6 +38,8 @@ Shader::Shader(const std::string& name, const std::string& vertexSource, const s
         throw;
     }
     program_ = glCreateProgram();
+    const bool keep = ShaderCache::enabled();
+    if (keep) glProgramParameteri(program_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glAttachShader(program_, vs);
     glAttachShader(program_, fs);
     glLinkProgram(program_);
@@ -48,6 +53,7 @@ Shader::Shader(const std::string& name, const std::string& vertexSource, const s
         glDeleteProgram(program_);
         throw EngineError("shader '" + name + "' (link): " + log);
     }
+    if (keep) ShaderCache::store(program_, name, vertexSource, fragmentSource);
 }
 
 Shader::~Shader() { glDeleteProgram(program_); }

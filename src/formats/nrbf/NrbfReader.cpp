@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -26,6 +27,15 @@ std::size_t utf8Length(std::uint8_t lead) {
 bool validUtf8(std::string_view s) {
     static constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     for (std::size_t i = 0; i < s.size();) {
+        // Names and most texts are ASCII: eight bytes at a time while they are.
+        if (s.size() - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         const std::size_t n = utf8Length(static_cast<std::uint8_t>(s[i]));
         if (n == 0 || s.size() - i < n) return false;
         std::uint32_t cp = static_cast<std::uint8_t>(s[i]) & (0x7F >> n);
@@ -41,9 +51,44 @@ bool validUtf8(std::string_view s) {
     return true;
 }
 
+// Object ids to indices into the graph. Writers number objects 1, 2, 3...: those go in a table;
+// other ids (a foreign writer's, or a damaged file's) in a map.
+class ObjectIds {
+public:
+    // Ids up to limit (the file's size: every object takes bytes) use the table.
+    explicit ObjectIds(std::size_t limit) : limit_(static_cast<std::int32_t>(std::min<std::size_t>(limit, 1 << 20))) {}
+    bool add(std::int32_t id, std::uint32_t index) {
+        if (id > 0 && id <= limit_) {
+            const auto at = static_cast<std::size_t>(id);
+            if (at >= table_.size()) table_.resize(std::max(at + 1, table_.size() * 2), kNone);
+            if (table_[at] != kNone) return false;
+            table_[at] = index;
+            return true;
+        }
+        return others_.emplace(id, index).second;
+    }
+    const std::uint32_t* find(std::int32_t id) const {
+        if (id > 0 && id <= limit_) {
+            const auto at = static_cast<std::size_t>(id);
+            return at < table_.size() && table_[at] != kNone ? &table_[at] : nullptr;
+        }
+        const auto it = others_.find(id);
+        return it == others_.end() ? nullptr : &it->second;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    std::int32_t limit_;
+    std::vector<std::uint32_t> table_;
+    std::unordered_map<std::int32_t, std::uint32_t> others_;
+};
+
 class Reader {
 public:
-    Reader(std::span<const std::uint8_t> bytes, PrimitiveHint hint) : bytes_(bytes), hint_(hint) {}
+    Reader(std::span<const std::uint8_t> bytes, PrimitiveHint hint) : bytes_(bytes), hint_(hint), ids_(bytes.size()) {
+        // About what a file of this size holds, so that the list rarely grows.
+        graph_.objects.reserve(std::min<std::size_t>(bytes.size() / 24, 4096));
+    }
 
     Graph run() {
         if (u8() != 0) fail("not a .NET binary serialization stream (no header record)");
@@ -56,11 +101,11 @@ public:
         if (pos_ != bytes_.size())
             fail(fmt::format("data follows the end of the message ({} bytes)", bytes_.size() - pos_));
         resolve();
-        const auto root = ids_.find(rootId);
-        if (root == ids_.end())
+        const std::uint32_t* root = ids_.find(rootId);
+        if (!root)
             throw NrbfError(0, "SerializedStreamHeader",
                             fmt::format("root object id {} is not in the file", rootId));
-        graph_.root = root->second;
+        graph_.root = *root;
         return std::move(graph_);
     }
 
@@ -107,10 +152,10 @@ private:
 
     std::string text(std::size_t n) {
         need(n);
-        std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
+        const std::string_view s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
         if (!validUtf8(s)) fail(fmt::format("text at {:#x} is not valid UTF-8", pos_));
         pos_ += n;
-        return s;
+        return std::string(s);
     }
 
     // A string with its 7-bit variable-length byte count.
@@ -149,9 +194,9 @@ private:
     }
 
     const std::string& library(std::int32_t id) const {
-        const auto it = libraries_.find(id);
-        if (it == libraries_.end()) fail(fmt::format("library id {} is unknown", id));
-        return it->second;
+        for (const auto& [known, name] : libraries_)
+            if (known == id) return name;
+        fail(fmt::format("library id {} is unknown", id));
     }
 
     MemberType memberType(std::uint8_t kind) {
@@ -185,10 +230,13 @@ private:
         if (type == RecordType::SystemClassWithMembersAndTypes ||
             type == RecordType::ClassWithMembersAndTypes) {
             need(n);
-            const std::vector<std::uint8_t> kinds(bytes_.begin() + pos_, bytes_.begin() + pos_ + n);
+            // The kinds come first, then each one's extra information.
+            const std::size_t kinds = pos_;
             pos_ += n;
-            for (const std::uint8_t k : kinds) info->memberTypes.push_back(memberType(k));
+            info->memberTypes.reserve(n);
+            for (std::int32_t i = 0; i < n; ++i) info->memberTypes.push_back(memberType(bytes_[kinds + i]));
         } else {
+            info->memberTypes.reserve(n);
             for (const std::string& member : info->memberNames) {
                 MemberType t;
                 if (const auto p = hint_ ? hint_(info->name, member) : std::nullopt) {
@@ -239,10 +287,10 @@ private:
         case RecordType::ClassWithId: {
             o.id = i32();
             const std::int32_t meta = i32();
-            const auto it = ids_.find(meta);
-            if (it == ids_.end() || graph_.objects[it->second].kind != Object::Kind::Class)
+            const std::uint32_t* it = ids_.find(meta);
+            if (!it || graph_.objects[*it].kind != Object::Kind::Class)
                 fail(fmt::format("metadata id {} is unknown", meta));
-            o.cls = graph_.objects[it->second].cls;
+            o.cls = graph_.objects[*it].cls;
             break;
         }
         case RecordType::SystemClassWithMembers:
@@ -301,7 +349,7 @@ private:
         }
         const std::int32_t id = o.id;
         const auto index = static_cast<std::uint32_t>(graph_.objects.size());
-        if (!ids_.emplace(id, index).second) fail(fmt::format("object id {} is already used", id));
+        if (!ids_.add(id, index)) fail(fmt::format("object id {} is already used", id));
         graph_.objects.push_back(std::move(o));
         if (parent != nullptr) put(parent, reference(id));
         if (slots > 0) {
@@ -335,8 +383,10 @@ private:
         switch (RecordType{type}) {
         case RecordType::BinaryLibrary: {
             const std::int32_t id = i32();
-            if (!libraries_.emplace(id, string()).second)
-                fail(fmt::format("library id {} is already used", id));
+            std::string name = string();
+            for (const auto& known : libraries_)
+                if (known.first == id) fail(fmt::format("library id {} is already used", id));
+            libraries_.emplace_back(id, std::move(name));
             return true;
         }
         case RecordType::MessageEnd:
@@ -354,11 +404,11 @@ private:
     void resolve() {
         const auto fix = [this](Value& v) {
             if (v.kind != Value::Kind::Reference) return;
-            const auto it = ids_.find(v.id);
-            if (it == ids_.end())
+            const std::uint32_t* it = ids_.find(v.id);
+            if (!it)
                 throw NrbfError(v.offset, "MemberReference",
                                 fmt::format("object id {} is not in the file", v.id));
-            v.target = it->second;
+            v.target = *it;
         };
         for (Object& o : graph_.objects) {
             for (Value& v : o.members) fix(v);
@@ -372,8 +422,8 @@ private:
     std::size_t at_ = 0;  // offset of the record being read
     const char* record_ = "SerializedStreamHeader";
     Graph graph_;
-    std::unordered_map<std::int32_t, std::uint32_t> ids_;
-    std::unordered_map<std::int32_t, std::string> libraries_;
+    ObjectIds ids_;
+    std::vector<std::pair<std::int32_t, std::string>> libraries_;  // a file names a handful
     std::vector<Frame> stack_;
     std::size_t pending_ = 0;  // the fewest bytes the open objects' remaining slots can take
     std::size_t owed_ = 0;     // the same, less the slot the record being read fills

@@ -83,23 +83,25 @@ inline std::int32_t listCapacity(std::size_t size) {
 template <class T>
 T decodeClass(const ClassView& view) {
     T out{};
+    std::size_t at = 0;  // where the member sits when the file follows the schema
     forEachField<T>([&](const auto& f) {
         using M = MemberOf<decltype(f)>;
         M& slot = out.*f.member;
-        if constexpr (std::is_same_v<M, float>) slot = view.single(f.name);
-        else if constexpr (std::is_same_v<M, bool>) slot = view.boolean(f.name);
-        else if constexpr (std::is_same_v<M, std::int32_t>) slot = view.int32(f.name);
-        else if constexpr (std::is_same_v<M, std::string>) slot = view.string(f.name);
-        else if constexpr (kNullableString<M>) slot = view.nullableString(f.name);
+        if constexpr (std::is_same_v<M, float>) slot = view.single(f.name, at);
+        else if constexpr (std::is_same_v<M, bool>) slot = view.boolean(f.name, at);
+        else if constexpr (std::is_same_v<M, std::int32_t>) slot = view.int32(f.name, at);
+        else if constexpr (std::is_same_v<M, std::string>) slot = view.string(f.name, at);
+        else if constexpr (kNullableString<M>) slot = view.nullableString(f.name, at);
         else {
             using E = typename ListOf<M>::Element;
             slot.reset();
-            if (const auto elements = view.list(f.name, Schema<E>::name)) {
+            if (const auto elements = view.list(f.name, Schema<E>::name, at)) {
                 slot.emplace();
                 slot->reserve(elements->size());
                 for (const ClassView& e : *elements) slot->push_back(decodeClass<E>(e));
             }
         }
+        ++at;
     });
     return out;
 }
@@ -154,16 +156,57 @@ MemberType memberTypeOf(const Libraries& libs) {
     else return {BinaryType::SystemClass, {}, listClassName(Schema<typename ListOf<M>::Element>::name, libs), {}};
 }
 
+// The class metadata of one record type, made once per thread for the libraries last asked for
+// (the game asks for one set): encoding a record then copies no names.
+template <class T, class Make>
+const std::shared_ptr<const ClassInfo>& cachedClassInfo(const Libraries& libs, Make&& make) {
+    struct Cache {
+        Libraries libs;
+        std::shared_ptr<const ClassInfo> info;
+    };
+    thread_local Cache cache;
+    if (!cache.info || cache.libs.classes != libs.classes || cache.libs.types != libs.types) {
+        cache.info = make();
+        cache.libs = libs;
+    }
+    return cache.info;
+}
+
 template <class T>
-std::shared_ptr<const ClassInfo> classInfoOf(const Libraries& libs) {
-    auto info = std::make_shared<ClassInfo>();
-    info->name = Schema<T>::name;
-    info->library = libs.classes;
-    forEachField<T>([&](const auto& f) {
-        info->memberNames.emplace_back(f.name);
-        info->memberTypes.push_back(memberTypeOf<MemberOf<decltype(f)>>(libs));
+const std::shared_ptr<const ClassInfo>& classInfoOf(const Libraries& libs) {
+    return cachedClassInfo<T>(libs, [&] {
+        auto info = std::make_shared<ClassInfo>();
+        info->name = Schema<T>::name;
+        info->library = libs.classes;
+        forEachField<T>([&](const auto& f) {
+            info->memberNames.emplace_back(f.name);
+            info->memberTypes.push_back(memberTypeOf<MemberOf<decltype(f)>>(libs));
+        });
+        return std::shared_ptr<const ClassInfo>(std::move(info));
     });
-    return info;
+}
+
+template <class E>
+struct ListClass {};
+
+// The metadata of List`1 of E.
+template <class E>
+const std::shared_ptr<const ClassInfo>& listInfoOf(const Libraries& libs) {
+    return cachedClassInfo<ListClass<E>>(libs, [&] {
+        auto info = std::make_shared<ClassInfo>();
+        info->name = listClassName(Schema<E>::name, libs);
+        info->system = true;
+        info->memberNames = {"_items", "_size", "_version"};
+        info->memberTypes = {{BinaryType::Class, {}, std::string(Schema<E>::name) + "[]", libs.types},
+                             {BinaryType::Primitive, PrimitiveType::Int32, {}, {}},
+                             {BinaryType::Primitive, PrimitiveType::Int32, {}, {}}};
+        return std::shared_ptr<const ClassInfo>(std::move(info));
+    });
+}
+
+template <class T>
+constexpr std::size_t fieldCount() {
+    return std::tuple_size_v<std::remove_cvref_t<decltype(Schema<T>::fields)>>;
 }
 
 template <class T>
@@ -174,25 +217,22 @@ std::uint32_t encodeClass(Graph& graph, const Libraries& libs, const std::shared
 template <class E>
 Value encodeList(Graph& graph, const Libraries& libs, const std::vector<E>& items) {
     const auto size = static_cast<std::int32_t>(items.size());
-    const auto info = classInfoOf<E>(libs);
+    const auto& info = classInfoOf<E>(libs);
     Object array;
     array.kind = Object::Kind::Array;
     array.element = {BinaryType::Class, {}, Schema<E>::name, libs.classes};
     array.length = listCapacity(items.size());
+    array.items.reserve(items.size());
     for (std::int32_t i = 0; i < size; ++i)
         array.items.push_back({i, referenceTo(encodeClass(graph, libs, info, items[i]))});
     const std::uint32_t arrayIndex = addObject(graph, std::move(array));
 
-    auto listInfo = std::make_shared<ClassInfo>();
-    listInfo->name = listClassName(Schema<E>::name, libs);
-    listInfo->system = true;
-    listInfo->memberNames = {"_items", "_size", "_version"};
-    listInfo->memberTypes = {{BinaryType::Class, {}, std::string(Schema<E>::name) + "[]", libs.types},
-                             {BinaryType::Primitive, PrimitiveType::Int32, {}, {}},
-                             {BinaryType::Primitive, PrimitiveType::Int32, {}, {}}};
     Object list;
-    list.cls = std::move(listInfo);
-    list.members = {referenceTo(arrayIndex), int32Value(size), int32Value(size)};
+    list.cls = listInfoOf<E>(libs);
+    list.members.reserve(3);
+    list.members.push_back(referenceTo(arrayIndex));
+    list.members.push_back(int32Value(size));
+    list.members.push_back(int32Value(size));
     return referenceTo(addObject(graph, std::move(list)));
 }
 
@@ -201,6 +241,7 @@ std::uint32_t encodeClass(Graph& graph, const Libraries& libs, const std::shared
                           const T& record) {
     Object o;
     o.cls = info;
+    o.members.reserve(fieldCount<T>());
     forEachField<T>([&](const auto& f) {
         using M = MemberOf<decltype(f)>;
         const M& v = record.*f.member;
@@ -224,6 +265,7 @@ std::uint32_t encodeClass(Graph& graph, const Libraries& libs, const std::shared
 template <class T>
 std::vector<std::uint8_t> encodeRoot(const T& record, const Libraries& libs) {
     Graph graph;
+    graph.objects.reserve(64);
     graph.root = encodeClass(graph, libs, classInfoOf<T>(libs), record);
     return writeGraph(graph);
 }

@@ -2,20 +2,22 @@
 
 #include "formats/nrbf/NrbfRecord.h"
 
-#include <deque>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace hv::nrbf {
 namespace {
 
 class Writer {
 public:
-    explicit Writer(const Graph& graph) : graph_(graph), ids_(graph.objects.size(), 0) {}
+    explicit Writer(const Graph& graph) : graph_(graph), ids_(graph.objects.size(), 0) {
+        // Most objects of a stored record take a few dozen bytes.
+        out_.reserve(64 + 48 * graph.objects.size());
+        queue_.reserve(graph.objects.size());
+    }
 
     std::vector<std::uint8_t> run() {
         record(RecordType::SerializedStreamHeader);
@@ -25,9 +27,8 @@ public:
         i32(0);   // minor version
         ids_.at(graph_.root) = next_++;
         queue_.push_back(graph_.root);
-        while (!queue_.empty()) {
-            const std::uint32_t index = queue_.front();
-            queue_.pop_front();
+        for (std::size_t next = 0; next < queue_.size(); ++next) {
+            const std::uint32_t index = queue_[next];
             const Object& o = graph_.objects[index];
             if (o.kind == Object::Kind::Class) writeClass(o, ids_[index]);
             else if (o.kind == Object::Kind::Array) writeArray(o, ids_[index]);
@@ -56,15 +57,15 @@ private:
     }
 
     // The id of a library, writing its BinaryLibrary record when it is new.
-    std::int32_t library(const std::string& name) {
-        const auto [it, isNew] = libraries_.try_emplace(name, next_);
-        if (isNew) {
-            ++next_;
-            record(RecordType::BinaryLibrary);
-            i32(it->second);
-            string(name);
-        }
-        return it->second;
+    std::int32_t library(std::string_view name) {
+        for (const auto& [known, id] : libraries_)
+            if (known == name) return id;
+        const std::int32_t id = next_++;
+        libraries_.emplace_back(name, id);
+        record(RecordType::BinaryLibrary);
+        i32(id);
+        string(name);
+        return id;
     }
 
     void additionalInfo(const MemberType& t) {
@@ -128,12 +129,15 @@ private:
     void writeClass(const Object& o, std::int32_t id) {
         const ClassInfo& c = *o.cls;
         if (!c.system) library(c.library);
-        const auto [first, isNew] = metadata_.try_emplace({c.name, c.library}, id);
-        if (!isNew) {
+        const std::int32_t* first = nullptr;
+        for (const Metadata& m : metadata_)
+            if (m.info == &c || (m.name == c.name && m.library == c.library)) first = &m.id;
+        if (first) {
             record(RecordType::ClassWithId);
             i32(id);
-            i32(first->second);
+            i32(*first);
         } else {
+            metadata_.push_back({&c, c.name, c.library, id});
             for (const MemberType& t : c.memberTypes)
                 if (t.kind == BinaryType::Class) library(t.library);
             record(c.system ? RecordType::SystemClassWithMembersAndTypes
@@ -197,9 +201,15 @@ private:
     const Graph& graph_;
     std::vector<std::int32_t> ids_;  // id written for each object; 0 until it is first mentioned
     std::int32_t next_ = 1;
-    std::deque<std::uint32_t> queue_;
-    std::unordered_map<std::string, std::int32_t> libraries_;
-    std::map<std::pair<std::string, std::string>, std::int32_t> metadata_;  // (class, library) -> first id
+    std::vector<std::uint32_t> queue_;  // objects to write, in order; written up to its end
+    // Names point into the graph, which outlives the writer. A record names a handful of each.
+    std::vector<std::pair<std::string_view, std::int32_t>> libraries_;
+    struct Metadata {
+        const ClassInfo* info;
+        std::string_view name, library;
+        std::int32_t id;  // of the first object written with it
+    };
+    std::vector<Metadata> metadata_;
     std::vector<std::uint8_t> out_;
 };
 
