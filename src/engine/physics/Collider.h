@@ -68,6 +68,9 @@ protected:
 
 private:
     friend class PhysicsSystem;
+    static constexpr std::size_t kNoSlot = ~std::size_t{0};
+    std::size_t slot_ = kNoSlot;         // where PhysicsSystem lists it
+    std::size_t pendingSlot_ = kNoSlot;  // and where among the colliders joining
     // Before each physics step (and before queries): enters the world, follows the shape,
     // pose, trigger flag, layer and body of the object.
     virtual void beforeStep();

@@ -45,7 +45,8 @@ void PhysicsSystem::readLayerMatrix(Engine& engine) {
 
 PhysicsSystem::~PhysicsSystem() {
     // Components still in (an engine torn down without unloading) forget this world.
-    for (Collider* c : std::vector<Collider*>(colliders_)) c->leave();
+    for (Collider* c : std::vector<Collider*>(colliders_))
+        if (c) c->leave();
     for (WheelCollider* w : std::vector<WheelCollider*>(wheels_)) w->leave();
     for (Rigidbody* rb : std::vector<Rigidbody*>(bodies_)) rb->leave();
 }
@@ -63,17 +64,32 @@ void PhysicsSystem::remove(Rigidbody& rb) {
 }
 
 void PhysicsSystem::add(Collider& c) {
+    c.slot_ = colliders_.size();
     colliders_.push_back(&c);
+    c.pendingSlot_ = pending_.size();
     pending_.push_back(&c);
 }
 
 void PhysicsSystem::remove(Collider& c) {
-    std::erase(colliders_, &c);
-    std::erase(pending_, &c);
+    // The slots are emptied and the lists closed up before the next step, so taking a whole
+    // scene out stays linear.
+    if (c.slot_ < colliders_.size() && colliders_[c.slot_] == &c) {
+        colliders_[c.slot_] = nullptr;
+        ++removedColliders_;
+    }
+    if (c.pendingSlot_ < pending_.size() && pending_[c.pendingSlot_] == &c) pending_[c.pendingSlot_] = nullptr;
+    c.slot_ = c.pendingSlot_ = Collider::kNoSlot;
 }
 
 void PhysicsSystem::add(WheelCollider& w) { wheels_.push_back(&w); }
 void PhysicsSystem::remove(WheelCollider& w) { std::erase(wheels_, &w); }
+
+void PhysicsSystem::compactColliders() {
+    if (removedColliders_ == 0) return;
+    std::erase(colliders_, nullptr);
+    for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
+    removedColliders_ = 0;
+}
 
 void PhysicsSystem::linked(Collider& c, std::uint64_t userId) { byId_[userId] = &c; }
 void PhysicsSystem::unlinked(std::uint64_t userId) { byId_.erase(userId); }
@@ -86,13 +102,19 @@ Collider* PhysicsSystem::collider(std::uint64_t userId) const {
 void PhysicsSystem::linkPending() {
     std::vector<Collider*> joining;
     joining.swap(pending_);
-    for (Collider* c : joining) c->beforeStep();
+    for (Collider* c : joining)
+        if (c) c->pendingSlot_ = Collider::kNoSlot;
+    for (Collider* c : joining)
+        if (c) c->beforeStep();
 }
 
 void PhysicsSystem::step(double dt) {
-    pending_.clear();  // every collider is brought in line below
+    for (Collider* c : pending_)  // every collider is brought in line below
+        if (c) c->pendingSlot_ = Collider::kNoSlot;
+    pending_.clear();
+    compactColliders();
     for (Rigidbody* rb : bodies_) rb->beforeStep();
-    for (Collider* c : colliders_) c->beforeStep();
+    for (Collider* c : colliders_) c->beforeStep();  // compacted: no empty slots
     for (WheelCollider* w : wheels_) w->beforeStep();
     world_.step(static_cast<float>(dt));
     for (Rigidbody* rb : bodies_) rb->afterStep();

@@ -69,6 +69,7 @@ private:
     void fill(const BulletRayHit& in, RaycastHit& out) const;
     void readLayerMatrix(Engine& engine);
     void send(const ContactEvent& e, bool toA);
+    void compactColliders();
 
     BulletWorld world_;
     std::vector<Rigidbody*> bodies_;
@@ -77,6 +78,7 @@ private:
     std::vector<WheelCollider*> wheels_;
     std::unordered_map<std::uint64_t, Collider*> byId_;
     std::uint64_t bodiesVersion_ = 0;
+    std::size_t removedColliders_ = 0;  // emptied slots in colliders_
 };
 
 }  // namespace hv

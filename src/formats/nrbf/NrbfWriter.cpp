@@ -2,6 +2,7 @@
 
 #include "formats/nrbf/NrbfRecord.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,11 +40,18 @@ public:
     }
 
 private:
+    // n more bytes at the end of the output, to be written.
+    std::uint8_t* grow(std::size_t n) {
+        const std::size_t at = out_.size();
+        out_.resize(at + n);
+        return out_.data() + at;
+    }
     void u8(std::uint8_t v) { out_.push_back(v); }
     void record(RecordType t) { u8(static_cast<std::uint8_t>(t)); }
 
     void fixed(std::uint64_t v, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
+        std::uint8_t* p = grow(n);
+        for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
 
     void i32(std::int32_t v) { fixed(static_cast<std::uint32_t>(v), 4); }
@@ -53,7 +61,7 @@ private:
             u8(static_cast<std::uint8_t>((n & 0x7F) | (n > 0x7F ? 0x80 : 0)));
             if (n <= 0x7F) break;
         }
-        out_.insert(out_.end(), s.begin(), s.end());
+        if (!s.empty()) std::memcpy(grow(s.size()), s.data(), s.size());
     }
 
     // The id of a library, writing its BinaryLibrary record when it is new.

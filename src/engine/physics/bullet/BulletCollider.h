@@ -78,6 +78,7 @@ public:
 
 private:
     friend class BulletWorld;
+    std::size_t slot_ = 0;  // where BulletWorld lists it
     friend class BulletBody;
     BulletCollider(BulletWorld& world, const ColliderDesc& desc, const ColliderSettings& settings,
                    BulletBody* body, std::uint32_t serial);

@@ -220,7 +220,7 @@ BulletWorld::~BulletWorld() {
     characters_.clear();
     wheels_.clear();
     for (auto& c : colliders_)
-        if (c->object_) dynamics().removeCollisionObject(c->object_.get());
+        if (c && c->object_) dynamics().removeCollisionObject(c->object_.get());
     for (auto& b : bodies_) dynamics().removeRigidBody(b->rb_.get());
     bodies_.clear();
     colliders_.clear();
@@ -261,7 +261,7 @@ void BulletWorld::setLayersCollide(int a, int b, bool collide) {
         body->wakeUp();
     }
     for (auto& c : colliders_)
-        if (c->object_) refilter(*c);
+        if (c && c->object_) refilter(*c);
 }
 
 namespace {
@@ -323,7 +323,7 @@ void BulletWorld::removeBody(BulletBody* body) {
     Vec3 p = body->position();
     Quat q = body->rotation();
     for (auto& c : colliders_) {
-        if (c->body_ != body) continue;
+        if (!c || c->body_ != body) continue;
         unlink(*c, false);
         c->center_ = p + q * c->center_;
         c->rotation_ = (q * c->rotation_).normalized();
@@ -341,6 +341,7 @@ BulletCollider* BulletWorld::createCollider(const ColliderDesc& desc, const Coll
     colliders_.push_back(
         std::unique_ptr<BulletCollider>(new BulletCollider(*this, desc, settings, body, nextSerial_++)));
     BulletCollider* c = colliders_.back().get();
+    c->slot_ = colliders_.size() - 1;
     link(*c);
     return c;
 }
@@ -349,10 +350,17 @@ void BulletWorld::removeCollider(BulletCollider* collider) {
     for (auto& ch : characters_)
         if (ch->collider_ == collider)
             throw std::invalid_argument("physics: a character's collider goes with removeCharacter");
-    auto it = std::find_if(colliders_.begin(), colliders_.end(), [&](auto& c) { return c.get() == collider; });
-    if (it == colliders_.end()) return;
+    // The slot is emptied and the list closed up once half of it is empty, in order: taking a
+    // whole scene out stays linear.
+    const std::size_t slot = collider ? collider->slot_ : colliders_.size();
+    if (slot >= colliders_.size() || colliders_[slot].get() != collider) return;
     unlink(*collider, true);
-    colliders_.erase(it);
+    colliders_[slot].reset();
+    if (++removedColliders_ * 2 > colliders_.size()) {
+        std::erase(colliders_, nullptr);
+        for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
+        removedColliders_ = 0;
+    }
 }
 
 BulletWheel* BulletWorld::createWheel(BulletBody& body, const WheelSettings& settings, Vec3 localPosition,

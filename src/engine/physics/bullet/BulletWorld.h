@@ -110,7 +110,8 @@ private:
     std::array<std::uint32_t, 32> layerMasks_;
     std::uint32_t nextSerial_ = 1;
     std::vector<std::unique_ptr<BulletBody>> bodies_;
-    std::vector<std::unique_ptr<BulletCollider>> colliders_;
+    std::vector<std::unique_ptr<BulletCollider>> colliders_;  // in creation order; removed ones leave an empty slot
+    std::size_t removedColliders_ = 0;
     std::vector<std::unique_ptr<BulletWheel>> wheels_;
     std::vector<std::unique_ptr<BulletCharacter>> characters_;
     BulletContacts contacts_;
