@@ -45,9 +45,12 @@ void Collider::drop() {
 }
 
 Rigidbody* Collider::findRigidbody() const {
+    // Runs for every collider every step: compares registered types rather than casting.
+    const TypeInfo& rigidbody = Rigidbody::staticType();
     for (const GameObject* g = &gameObject(); g; g = g->parent())
         for (const auto& c : g->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->body()) return rb;
+            if (c->type().isA(rigidbody))
+                if (auto* rb = static_cast<Rigidbody*>(c.get()); rb->body()) return rb;
     return nullptr;
 }
 
