@@ -95,6 +95,34 @@ TEST_F(StreetGridTest, RoadsUnderOneObjectMeetAtJunctionsTheyFindThemselves) {
     EXPECT_TRUE(builder<RoadBuilder>("Roads/East").surfaceAt({74, 0, 14}, height));
 }
 
+// Vertices of patch tops (a junction's slab stands a little above the road's surface) within `r`.
+int patchTopsNear(const GameObject& built, Vec3 at, float r, float top) {
+    int n = 0;
+    std::function<void(const GameObject&)> walk = [&](const GameObject& g) {
+        if (auto* f = g.GetComponent<MeshFilter>(); f && f->meshData && g.GetComponent<MeshRenderer>())
+            for (Vec3 p : f->meshData->positions)
+                n += std::fabs(p.y - top) < 1e-4f && std::fabs(p.x - at.x) < r && std::fabs(p.z - at.z) < r ? 1 : 0;
+        for (const auto& c : g.children()) walk(*c);
+    };
+    walk(built);
+    return n;
+}
+
+TEST_F(StreetGridTest, TwoRoadsThatMeetLayOnePatchBetweenThem) {
+    place(kGrid);
+    place(R"({"name": "Single", "position": [0, 0, 500], "components": [{"type": "RoadBuilder", "width": 10,
+        "junctionSize": 14, "points": [[0, 0, -60], [0, 0, 60]], "junctions": [[0, 0, 20]]}]})");
+    const float top = 0.04f + 0.004f;
+    int one = patchTopsNear(*builder<RoadBuilder>("Single").built(), {0, 0, 20}, 8, top);
+    ASSERT_GT(one, 0);
+    for (Vec3 at : {Vec3{0, 0, 20}, Vec3{80, 0, 20}}) {
+        int laid = 0;
+        for (const char* road : {"Roads/West", "Roads/East", "Roads/Street"})
+            laid += patchTopsNear(*builder<RoadBuilder>(road).built(), at, 8, top);
+        EXPECT_EQ(laid, one) << "at " << at.x;
+    }
+}
+
 TEST_F(StreetGridTest, BlocksListedAsEmptyAreLeftOpenAndTheOthersStayAsTheyWere) {
     const char* full = R"({"name": "City", "components": [{"type": "BlockBuilder", "seed": 3, "columns": 3, "rows": 2}]})";
     const char* open = R"({"name": "Park", "position": [1000, 0, 0], "components": [{"type": "BlockBuilder", "seed": 3, "columns": 3, "rows": 2,
