@@ -59,8 +59,11 @@ float TrafficCar::measureGap() const {
         best = std::min(best, local.z - otherHalf - halfLength_);
     };
     if (TrafficSystem* s = system_.get()) {
-        for (const auto& o : s->obstacles())
-            if (Transform* t = o.transform.get(); t && t->gameObject().activeInHierarchy()) consider(*t, o.halfLength);
+        static thread_local std::vector<const TrafficSystem::Obstacle*> near;
+        // Wide enough for the longest vehicle ahead (up to 20 m from its middle to its ends).
+        s->obstaclesNear(me.position(), slowDistance + halfLength_ + 25, near);
+        for (const TrafficSystem::Obstacle* o : near)
+            if (Transform* t = o->transform.get(); t && t->gameObject().activeInHierarchy()) consider(*t, o->halfLength);
     } else if (GameObject* p = GameObject::FindWithTag("PlayerMain")) {
         consider(p->transform(), 2.3f);
     }

@@ -68,6 +68,36 @@ void TrafficSystem::RescanVehicles() {
     for (const auto& c : cars_)
         if (TrafficCar* car = c.get()) found.push_back({&car->transform(), car->halfLength()});
     obstacles_ = std::move(found);
+    gridStale_ = true;
+}
+
+std::int64_t TrafficSystem::cellKey(int cx, int cz) const {
+    return (static_cast<std::int64_t>(cx) << 32) ^ static_cast<std::int64_t>(static_cast<std::uint32_t>(cz));
+}
+
+void TrafficSystem::rebuildGrid() {
+    for (auto& [key, cell] : grid_) cell.clear();
+    for (std::size_t i = 0; i < obstacles_.size(); ++i)
+        if (Transform* t = obstacles_[i].transform.get()) {
+            Vec3 p = t->position();
+            grid_[cellKey(static_cast<int>(std::floor(p.x / kCell)), static_cast<int>(std::floor(p.z / kCell)))].push_back(
+                static_cast<int>(i));
+        }
+    gridTime_ = Time::fixedTime();
+    gridStale_ = false;
+}
+
+void TrafficSystem::obstaclesNear(Vec3 p, float radius, std::vector<const Obstacle*>& out) {
+    out.clear();
+    if (gridStale_ || gridTime_ != Time::fixedTime()) rebuildGrid();
+    int x0 = static_cast<int>(std::floor((p.x - radius) / kCell)), x1 = static_cast<int>(std::floor((p.x + radius) / kCell));
+    int z0 = static_cast<int>(std::floor((p.z - radius) / kCell)), z1 = static_cast<int>(std::floor((p.z + radius) / kCell));
+    for (int cx = x0; cx <= x1; ++cx)
+        for (int cz = z0; cz <= z1; ++cz) {
+            auto it = grid_.find(cellKey(cx, cz));
+            if (it == grid_.end()) continue;
+            for (int i : it->second) out.push_back(&obstacles_[static_cast<std::size_t>(i)]);
+        }
 }
 
 bool TrafficSystem::findSpot(float minDistance, const TrafficCar* self, WaypointCircuit*& road, float& distance,

@@ -4,6 +4,8 @@
 // farther behind than despawnRadius come back on a free stretch of road near the anchor, out of
 // the player's immediate sight.
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -37,6 +39,9 @@ public:
         float halfLength = 2.3f;
     };
     const std::vector<Obstacle>& obstacles() const { return obstacles_; }
+    // The obstacles within about `radius` of p (a few cells of a grid rebuilt once a physics
+    // step), so that each car looks only at what is near it.
+    void obstaclesNear(Vec3 p, float radius, std::vector<const Obstacle*>& out);
     void RescanVehicles();
 
 private:
@@ -44,8 +49,15 @@ private:
     bool findSpot(float minDistance, const TrafficCar* self, WaypointCircuit*& road, float& distance, bool& reverse);
     Vec3 anchor() const { return transform().position(); }
 
+    void rebuildGrid();
+    std::int64_t cellKey(int cx, int cz) const;
+
     std::vector<Handle<TrafficCar>> cars_;
     std::vector<Obstacle> obstacles_;
+    static constexpr float kCell = 32;  // metres, edge of a grid cell
+    std::unordered_map<std::int64_t, std::vector<int>> grid_;  // cell -> obstacles in it
+    float gridTime_ = -1;
+    bool gridStale_ = true;
     float checkIn_ = 0;
     float rescanIn_ = 0;
 };

@@ -136,6 +136,24 @@ TEST_F(MegaCityTest, TrafficDrivesOnTheRoads) {
     }
 }
 
+TEST_F(MegaCityTest, EachTrafficCarSeesEveryVehicleNearItFromTheGrid) {
+    ASSERT_TRUE(city->loaded);
+    city->seconds(1);
+    auto& traffic = *city->component<TrafficSystem>("MainCamera");
+    std::vector<const TrafficSystem::Obstacle*> near;
+    int pairs = 0;
+    for (const auto& h : traffic.cars()) {
+        Vec3 p = h->transform().position();
+        traffic.obstaclesNear(p, 50, near);
+        for (const auto& o : traffic.obstacles()) {
+            if (!o.transform.get() || distance(o.transform->position(), p) > 45) continue;  // the grid may lag a step behind
+            ++pairs;
+            EXPECT_NE(std::find(near.begin(), near.end(), &o), near.end()) << h->gameObject().name();
+        }
+    }
+    EXPECT_GT(pairs, static_cast<int>(traffic.cars().size()));  // each car itself, and some neighbours
+}
+
 TEST_F(MegaCityTest, ThePlacesForTheMissionsStandOnDryGround) {
     ASSERT_TRUE(city->loaded);
     std::vector<std::string> places = {"Places/Start", "Places/BusDepot", "Places/FreightDepot", "Places/FuelDepot",
