@@ -136,6 +136,28 @@ TEST_F(MegaCityTest, TrafficDrivesOnTheRoads) {
     }
 }
 
+TEST_F(MegaCityTest, BothLanesOfEveryTrafficCircuitLieOnTheRoads) {
+    ASSERT_TRUE(city->loaded);
+    const auto& traffic = *city->component<TrafficSystem>("MainCamera");
+    std::vector<RoadBuilder*> roads = city->find("Roads")->GetComponentsInChildren<RoadBuilder>();
+    auto onRoad = [&](Vec3 p) {
+        return std::any_of(roads.begin(), roads.end(), [&](RoadBuilder* r) {
+            float y = 0;
+            return r->surfaceAt(r->transform().InverseTransformPoint(p), y) && std::fabs(y - p.y) < 0.05f;
+        });
+    };
+    ASSERT_EQ(traffic.roads.size(), 4u);
+    for (const auto& h : traffic.roads) {
+        const WaypointCircuit& circuit = *h.get();
+        for (float d = 0; d < circuit.length(); d += 3) {
+            Vec3 p = circuit.routePosition(d);
+            Vec3 right = cross(Vec3::up(), circuit.routeDirection(d)).normalized();
+            for (float lane : {2.0f, -2.0f})
+                ASSERT_TRUE(onRoad(p + right * lane)) << circuit.gameObject().path() << " at " << d << " m, lane " << lane;
+        }
+    }
+}
+
 TEST_F(MegaCityTest, EachTrafficCarSeesEveryVehicleNearItFromTheGrid) {
     ASSERT_TRUE(city->loaded);
     city->seconds(1);
