@@ -1,5 +1,6 @@
 // One frame of the car circuit (logic and physics): the track as shipped (the player's car and
-// three opponents), and with six opponents and 0 to 400 traffic cars all driving.
+// three opponents), and with six opponents and 0 to 400 traffic cars all driving; and one frame
+// of the city with its traffic, the player's car driven round the ring.
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +56,7 @@ private:
     std::vector<double> times_;
 };
 
-std::unique_ptr<GameSession> raceTrack(benchmark::State& state) {
+std::unique_ptr<GameSession> loadScene(benchmark::State& state, const char* scene) {
     auto dir = std::filesystem::temp_directory_path() / "hv-bench-kits";
     std::filesystem::remove_all(dir);
     SessionConfig c;
@@ -64,13 +65,15 @@ std::unique_ptr<GameSession> raceTrack(benchmark::State& state) {
     c.seed = 1;
     auto session = std::make_unique<GameSession>(c);
     std::string error;
-    if (!session->loadScene("Race_Track_01", error)) {
+    if (!session->loadScene(scene, error)) {
         state.SkipWithError(error.c_str());
         return nullptr;
     }
     session->frame();
     return session;
 }
+
+std::unique_ptr<GameSession> raceTrack(benchmark::State& state) { return loadScene(state, "Race_Track_01"); }
 
 }  // namespace
 
@@ -96,6 +99,32 @@ static void BM_RaceTrack01Frame(benchmark::State& state) {
     state.counters["player_kmh"] = car->speed();
 }
 BENCHMARK(BM_RaceTrack01Frame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+// "MegaCity" as shipped, its traffic about the player's car, which the bench drives round the ring.
+static void BM_MegaCityFrame(benchmark::State& state) {
+    auto session = loadScene(state, "MegaCity");
+    if (!session) return;
+    hv::World& w = session->engine().world();
+    auto* ring = w.findPath("Traffic/Ring")->GetComponent<hv::WaypointCircuit>();
+    auto* car = w.findPath("PlayerCar")->GetComponent<hv::CarController>();
+    auto* traffic = w.findPath("MainCamera")->GetComponent<hv::TrafficSystem>();
+    car->transform().setPosition({843, 0.3f, -600});
+    hv::DrivingControls::frameRule = [](hv::DrivingControls&) { return false; };
+    for (int i = 0; i < 120; ++i) {
+        steerPlayer(*car, *ring);
+        session->frame();
+    }
+    FrameTimes times;
+    for (auto _ : state) {
+        steerPlayer(*car, *ring);
+        times.measure(*session);
+    }
+    hv::DrivingControls::frameRule = nullptr;
+    times.report(state);
+    state.counters["traffic"] = static_cast<double>(traffic->cars().size());
+    state.counters["player_kmh"] = car->speed();
+}
+BENCHMARK(BM_MegaCityFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 // Six opponents and state.range(0) traffic cars on service-road rings round the outside of the
 // circuit, 60 m apart, so that there is room for 400 cars at the traffic's spacing.

@@ -1,6 +1,7 @@
 // Loading each test track, whose road, barriers and trees world builders make as the scene
-// loads (wall time per load), with what the loaded scene holds: objects, drawn meshes, colliders
-// (static bodies) and rigid bodies. And a large world builders' scene: terrain, city blocks and
+// loads (wall time per load), and the city world (its street grid, districts, harbour, parks and
+// traffic), with what the loaded scene holds: objects, drawn meshes, colliders (static bodies)
+// and rigid bodies. And a large world builders' scene: terrain, city blocks and
 // a scatter of thousands of trees.
 
 #include <benchmark/benchmark.h>
@@ -62,6 +63,9 @@ BENCHMARK(BM_LoadRaceTrack01)->Unit(benchmark::kMillisecond);
 
 static void BM_LoadRaceTrack02(benchmark::State& state) { loadTrack(state, "Race_Track_02-2"); }
 BENCHMARK(BM_LoadRaceTrack02)->Unit(benchmark::kMillisecond);
+
+static void BM_LoadMegaCity(benchmark::State& state) { loadTrack(state, "MegaCity"); }
+BENCHMARK(BM_LoadMegaCity)->Unit(benchmark::kMillisecond);
 
 // A square kilometre of terrain with a road levelled into it, 6 x 6 city blocks and 5,000 trees.
 static void BM_BuildLargeWorld(benchmark::State& state) {

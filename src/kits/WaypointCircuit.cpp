@@ -8,20 +8,44 @@
 namespace hv {
 
 HV_REGISTER(WaypointCircuit, Behaviour) {
-    t.field("waypoints", &WaypointCircuit::waypoints).field("smoothRoute", &WaypointCircuit::smoothRoute);
+    t.field("waypoints", &WaypointCircuit::waypoints)
+        .field("smoothRoute", &WaypointCircuit::smoothRoute)
+        .field("road", &WaypointCircuit::road)
+        .field("roadStep", &WaypointCircuit::roadStep);
 }
 
 void WaypointCircuit::Awake() { Refresh(); }
 
 void WaypointCircuit::Refresh() {
     std::vector<Vec3> pts;
-    if (!waypoints.empty()) {
+    if (const RoadBuilder* r = road.get()) {
+        pts = roadPoints(*r);
+    } else if (!waypoints.empty()) {
         for (const auto& w : waypoints)
             if (Transform* t = w.get()) pts.push_back(t->position());
     } else {
         for (const auto& c : gameObject().children()) pts.push_back(c->transform().position());
     }
     SetPoints(std::move(pts));
+}
+
+std::vector<Vec3> WaypointCircuit::roadPoints(const RoadBuilder& r) const {
+    const PathCurve& c = r.curve();
+    std::vector<Vec3> out;
+    if (c.empty()) return out;
+    float length = c.length();
+    // Whole steps that fit, so the points are evenly spaced and meet the road's ends.
+    int n = std::max(2, static_cast<int>(std::round(length / std::max(roadStep, 0.5f))));
+    float step = length / static_cast<float>(n);
+    Vec3 lift{0, r.thickness, 0};
+    auto at = [&](int i) { return r.transform().TransformPoint(c.position(step * static_cast<float>(i)) + lift); };
+    if (c.closed()) {
+        for (int i = 0; i < n; ++i) out.push_back(at(i));
+    } else {
+        for (int i = 0; i <= n; ++i) out.push_back(at(i));
+        for (int i = n - 1; i >= 1; --i) out.push_back(at(i));  // and back, turning at each end
+    }
+    return out;
 }
 
 void WaypointCircuit::SetPoints(std::vector<Vec3> points) {

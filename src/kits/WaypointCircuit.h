@@ -1,6 +1,7 @@
 #pragma once
-// A closed route through points in order: the listed waypoints, or else the object's children
-// in order. Distances run along the route from the first point and wrap at its length; the
+// A closed route through points in order: the listed waypoints, points every `roadStep` metres
+// along a road's centre line on its surface (round a closed road; out along an open one and back),
+// or else the object's children in order. Distances run along the route from the first point and wrap at its length; the
 // route can be smoothed through the points (Catmull-Rom).
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
+#include "kits/world/RoadBuilder.h"
 
 namespace hv {
 
@@ -17,6 +19,8 @@ class WaypointCircuit : public Behaviour {
 public:
     std::vector<Handle<Transform>> waypoints;
     bool smoothRoute = true;
+    Handle<RoadBuilder> road;
+    float roadStep = 10;
 
     void Awake() override;
     // Reads the points' positions again (after they moved).
@@ -38,6 +42,7 @@ public:
     float closestDistanceNear(Vec3 p, float near, float window) const;
 
 private:
+    std::vector<Vec3> roadPoints(const RoadBuilder& r) const;
     void ensure() const;
     Vec3 linear(float d, int& seg, float& t) const;
     float wrap(float d) const;

@@ -22,7 +22,8 @@ HV_REGISTER(BlockBuilder, WorldBuilder) {
         .field("colors", &BlockBuilder::colors)
         .field("windowColor", &BlockBuilder::windowColor)
         .field("roofColor", &BlockBuilder::roofColor)
-        .field("pavementColor", &BlockBuilder::pavementColor);
+        .field("pavementColor", &BlockBuilder::pavementColor)
+        .field("emptyBlocks", &BlockBuilder::emptyBlocks);
 }
 
 namespace {
@@ -52,6 +53,12 @@ void BlockBuilder::check(const FieldCheck& c) const {
     c.range("heightRange", heightRange.x, heightRange.y, true);
     c.notNegative("pavementHeight", pavementHeight);
     c.atLeast("colors", colors.size(), 1, "colour");
+    for (Vec2 b : emptyBlocks)
+        c.require(b.x == std::floor(b.x) && b.y == std::floor(b.y) && b.x >= 0 && b.y >= 0 &&
+                      b.x < static_cast<float>(columns) && b.y < static_cast<float>(rows),
+                  "emptyBlocks", "[" + FieldCheck::number(b.x) + ", " + FieldCheck::number(b.y) +
+                                     "] is not a block: columns run 0 to " + std::to_string(columns - 1) +
+                                     ", rows 0 to " + std::to_string(rows - 1));
     float inner = std::min(blockSize.x, blockSize.y) - 2 * setback - static_cast<float>(lots - 1) * gap;
     c.require(inner > static_cast<float>(lots), "setback",
               "leaves no room for " + std::to_string(lots) + " buildings a side in a block of " +
@@ -62,6 +69,12 @@ Vec3 BlockBuilder::blockCenter(int column, int row) const {
     float px = blockSize.x + streetWidth, pz = blockSize.y + streetWidth;
     return {(static_cast<float>(column) - static_cast<float>(columns - 1) * 0.5f) * px, 0,
             (static_cast<float>(row) - static_cast<float>(rows - 1) * 0.5f) * pz};
+}
+
+bool BlockBuilder::isEmpty(int column, int row) const {
+    for (Vec2 b : emptyBlocks)
+        if (static_cast<int>(b.x) == column && static_cast<int>(b.y) == row) return true;
+    return false;
 }
 
 std::vector<BlockBuilder::Building> BlockBuilder::layout() const {
@@ -85,7 +98,8 @@ std::vector<BlockBuilder::Building> BlockBuilder::layout() const {
                     b.footprint = {lotX * shrink, lotZ * rng.range(0.8f, 1.0f)};
                     b.floors = lowest + rng.index(highest - lowest + 1);
                     b.color = rng.index(static_cast<int>(colors.size()));
-                    out.push_back(b);
+                    // Drawn all the same, so opening a block leaves the others as they were.
+                    if (!isEmpty(c, r)) out.push_back(b);
                 }
         }
     return out;
@@ -96,7 +110,7 @@ void BlockBuilder::build(WorldChunks& chunks, GameObject&) {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             Vec3 centre = blockCenter(c, r);
-            if (pavementHeight > 0) {
+            if (pavementHeight > 0 && !isEmpty(c, r)) {
                 Vec3 size{blockSize.x, pavementHeight, blockSize.y};
                 chunks.add(unitBox(), boxAt(centre + Vec3{0, pavementHeight * 0.5f, 0}, size), pavement);
                 chunks.addBox(centre + Vec3{0, pavementHeight * 0.5f, 0}, Quat::identity(), size, 0.8f);

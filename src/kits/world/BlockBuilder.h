@@ -2,7 +2,8 @@
 // City blocks on a grid centred on the object: `columns` x `rows` blocks of `blockSize` with
 // streets of `streetWidth` between them, each block a raised pavement with `lots` x `lots`
 // buildings of seeded heights (whole floors within `heightRange`), facade colours picked per
-// building and window bands on every floor. Every building and pavement is a solid box.
+// building and window bands on every floor. Every building and pavement is a solid box. Blocks
+// listed in `emptyBlocks` are left open (parks, squares, depots, water).
 
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     Color windowColor{0.18f, 0.24f, 0.32f, 1};
     Color roofColor{0.3f, 0.3f, 0.32f, 1};
     Color pavementColor{0.62f, 0.62f, 0.6f, 1};
+    std::vector<Vec2> emptyBlocks;  // [column, row] of blocks with neither pavement nor buildings
 
     struct Building {
         Vec3 base;   // centre of its footprint on the pavement
@@ -39,6 +41,7 @@ public:
     std::vector<Building> layout() const;
     // Centre of block (column, row) in the object's space.
     Vec3 blockCenter(int column, int row) const;
+    bool isEmpty(int column, int row) const;
 
 protected:
     void check(const FieldCheck& c) const override;

@@ -253,4 +253,57 @@ std::vector<float> PathCurve::corners(float s0, float s1, float tolerance) const
     return out;
 }
 
+namespace {
+
+// Where segments ab and cd cross, level with the ground: the fraction along ab, if they do.
+bool crossAt(Vec3 a, Vec3 b, Vec3 c, Vec3 d, float& t) {
+    float rx = b.x - a.x, rz = b.z - a.z, sx = d.x - c.x, sz = d.z - c.z;
+    float den = rx * sz - rz * sx;
+    if (std::fabs(den) < 1e-9f) return false;  // parallel pieces meet at their ends, if at all
+    float qx = c.x - a.x, qz = c.z - a.z;
+    t = (qx * sz - qz * sx) / den;
+    float u = (qx * rz - qz * rx) / den;
+    return t >= 0 && t <= 1 && u >= 0 && u <= 1;
+}
+
+}  // namespace
+
+std::vector<Vec3> PathCurve::meetings(const PathCurve& other, float tolerance) const {
+    std::vector<Vec3> out;
+    if (empty() || other.empty()) return out;
+    // Two meetings closer than this are one (a crossing found from both sides of a joint).
+    const float merge = std::max(tolerance, 1.0f) * 2;
+    auto add = [&](Vec3 p) {
+        for (Vec3 q : out)
+            if (std::hypot(p.x - q.x, p.z - q.z) < merge) return;
+        out.push_back(p);
+    };
+    for (std::size_t i = 0; i + 1 < points_.size(); ++i) {
+        Vec3 a = points_[i], b = points_[i + 1];
+        int x0 = static_cast<int>(std::floor(std::min(a.x, b.x) / other.cell_));
+        int x1 = static_cast<int>(std::floor(std::max(a.x, b.x) / other.cell_));
+        int z0 = static_cast<int>(std::floor(std::min(a.z, b.z) / other.cell_));
+        int z1 = static_cast<int>(std::floor(std::max(a.z, b.z) / other.cell_));
+        for (int cx = x0; cx <= x1; ++cx)
+            for (int cz = z0; cz <= z1; ++cz) {
+                auto it = other.grid_.find(other.cellKey(cx, cz));
+                if (it == other.grid_.end()) continue;
+                for (int j : it->second) {
+                    float t = 0;
+                    if (crossAt(a, b, other.points_[static_cast<std::size_t>(j)], other.points_[static_cast<std::size_t>(j) + 1], t))
+                        add(lerp(a, b, t));
+                }
+            }
+    }
+    // Ends that run into the other path without crossing it.
+    Nearest n;
+    if (!closed_)
+        for (Vec3 end : {points_.front(), points_.back()})
+            if (other.nearest(end, tolerance, n)) add(end);
+    if (!other.closed_)
+        for (Vec3 end : {other.points_.front(), other.points_.back()})
+            if (nearest(end, tolerance, n)) add(n.point);
+    return out;
+}
+
 }  // namespace hv

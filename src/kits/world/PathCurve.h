@@ -53,6 +53,9 @@ public:
     // Points from s0 to s1 where the path bends by more than `tolerance` metres away from a
     // straight line between them (ends included): the corners of straight pieces that follow it.
     std::vector<float> corners(float s0, float s1, float tolerance) const;
+    // Places on this path where `other` crosses it, or where either ends within `tolerance` of
+    // the other (a road running into another), measured level with the ground; each meeting once.
+    std::vector<Vec3> meetings(const PathCurve& other, float tolerance) const;
 
 private:
     void finish();

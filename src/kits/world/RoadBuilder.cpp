@@ -28,7 +28,8 @@ HV_REGISTER(RoadBuilder, WorldBuilder) {
         .field("kerbStripe", &RoadBuilder::kerbStripe)
         .field("kerbColors", &RoadBuilder::kerbColors)
         .field("junctions", &RoadBuilder::junctions)
-        .field("junctionSize", &RoadBuilder::junctionSize);
+        .field("junctionSize", &RoadBuilder::junctionSize)
+        .field("junctionRoads", &RoadBuilder::junctionRoads);
 }
 
 namespace {
@@ -84,16 +85,37 @@ const PathCurve& RoadBuilder::curve() const {
 
 float RoadBuilder::patchSize() const { return junctionSize > 0 ? junctionSize : 2 * (width + 2 * kerbWidth); }
 
-const std::vector<RoadBuilder::Patch>& RoadBuilder::patches() const {
+RoadBuilder::Patch RoadBuilder::patchAt(Vec3 p, bool laid) const {
     const PathCurve& c = curve();
-    if (patches_.size() != junctions.size()) {
-        patches_.clear();
-        for (Vec3 j : junctions) {
-            PathCurve::Nearest at;
-            c.nearest(j, 1e9f, at);
-            Vec3 t = c.tangent(at.s);
-            patches_.push_back({{j.x, at.point.y, j.z}, Vec3{t.x, 0, t.z}.normalized(), c.right(at.s)});
+    PathCurve::Nearest at;
+    c.nearest(p, 1e9f, at);
+    Vec3 t = c.tangent(at.s);
+    return {{p.x, at.point.y, p.z}, Vec3{t.x, 0, t.z}.normalized(), c.right(at.s), laid};
+}
+
+void RoadBuilder::addCrossings(std::vector<Patch>& out) const {
+    GameObject* under = junctionRoads.get();
+    if (!under) return;
+    const Mat4& toLocal = transform().worldToLocalMatrix();
+    const PathCurve mine = curve().transformed(transform().localToWorldMatrix());
+    bool before = true;  // this road comes before the other in the scene
+    for (RoadBuilder* other : under->GetComponentsInChildren<RoadBuilder>(true)) {
+        if (other == this) {
+            before = false;
+            continue;
         }
+        const PathCurve theirs = other->curve().transformed(other->transform().localToWorldMatrix());
+        for (Vec3 p : mine.meetings(theirs, std::max(width, other->width) * 0.5f))
+            out.push_back(patchAt(toLocal.transformPoint(p), before));
+    }
+}
+
+const std::vector<RoadBuilder::Patch>& RoadBuilder::patches() const {
+    if (!patchesMade_) {
+        patches_.clear();
+        for (Vec3 j : junctions) patches_.push_back(patchAt(j, true));
+        addCrossings(patches_);
+        patchesMade_ = true;
     }
     return patches_;
 }
@@ -128,7 +150,7 @@ void RoadBuilder::build(WorldChunks& chunks, GameObject&) {
     buildSurface(chunks);
     if (markings) buildMarkings(chunks);
     if (kerbWidth > 0) buildKerbs(chunks);
-    if (!junctions.empty()) buildJunctions(chunks);
+    if (!patches().empty()) buildJunctions(chunks);
 }
 
 void RoadBuilder::buildSurface(WorldChunks& chunks) const {
@@ -212,6 +234,7 @@ void RoadBuilder::buildJunctions(WorldChunks& chunks) const {
     auto look = WorldChunks::Look::ground(material, friction);
     float half = patchSize() * 0.5f;
     for (const Patch& j : patches()) {
+        if (!j.laid) continue;
         Vec3 f = j.along * half, r = j.side * half;
         MeshData& m = chunks.mesh(j.base, look);
         auto first = m.positions.size();

@@ -2,10 +2,13 @@
 // A road along control points: a smooth curve through them (closed or open), a slab of `width`
 // whose top lies `thickness` above the points, lane markings (solid edge lines, dashed lines
 // between lanes), striped kerbs on both sides, and flat junction patches where other roads meet
-// it. The surface, kerbs and patches are solid (mesh colliders per chunk).
+// it (listed, or found where the roads under `junctionRoads` cross or run into it). The surface,
+// kerbs and patches are solid (mesh colliders per chunk).
 
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/render/MeshRenderer.h"
 #include "kits/world/PathCurve.h"
@@ -39,6 +42,10 @@ public:
 
     std::vector<Vec3> junctions;  // points on the road where others meet it
     float junctionSize = 0;       // edge of a square patch; 0: the road's width plus its kerbs, twice
+    // Junctions also wherever a road on this object or under it crosses this one or ends on it
+    // (a street grid): markings and kerbs stop on both, and the first of the two in the scene
+    // lays the patch.
+    Handle<GameObject> junctionRoads;
 
     // The centre line in the object's space (made from the fields on first use).
     const PathCurve& curve() const;
@@ -59,8 +66,12 @@ private:
     struct Patch {
         Vec3 base;        // centre, at the road's height
         Vec3 along, side;  // level unit vectors
+        bool laid = true;  // this road lays the patch (another road lays one it shares)
     };
     const std::vector<Patch>& patches() const;
+    Patch patchAt(Vec3 p, bool laid) const;
+    // Meetings with the roads under junctionRoads, in the object's space.
+    void addCrossings(std::vector<Patch>& out) const;
     // Inside a junction patch (markings and kerbs stop there).
     bool inJunction(Vec3 p) const;
     float patchSize() const;
@@ -68,6 +79,7 @@ private:
     mutable PathCurve curve_;
     mutable std::vector<Patch> patches_;
     mutable bool curveMade_ = false;
+    mutable bool patchesMade_ = false;
 };
 
 }  // namespace hv

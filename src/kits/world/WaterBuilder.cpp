@@ -59,7 +59,9 @@ void WaterBuilder::buildRectangle(WorldChunks& chunks) const {
             Vec3 mid = (a + c) * 0.5f;
             WorldMesh::quad(chunks.mesh(mid, look), a, b, c, d, Vec3::up());
             chunks.addBox(mid - Vec3{0, depth * 0.5f, 0}, Quat::identity(), {dx, depth, dz}, 0.6f, true, kTag);
-            if (solidBed) chunks.addBox(mid - Vec3{0, depth + kBedThickness * 0.5f, 0}, Quat::identity(), {dx, kBedThickness, dz});
+            if (solidBed)
+                chunks.addBox(mid - Vec3{0, depth + kBedThickness * 0.5f, 0}, Quat::identity(), {dx, kBedThickness, dz}, 0.6f,
+                              false, kTag);
         }
 }
 
@@ -82,7 +84,8 @@ void WaterBuilder::buildRiver(WorldChunks& chunks) const {
         float len = d.length() + p.before + p.after;
         Vec3 mid = (p.from + p.to) * 0.5f + f * ((p.after - p.before) * 0.5f);
         chunks.addBox(mid - Vec3{0, depth * 0.5f, 0}, q, {width, depth, len}, 0.6f, true, kTag);
-        if (solidBed) chunks.addBox(mid - Vec3{0, depth + kBedThickness * 0.5f, 0}, q, {width, kBedThickness, len});
+        if (solidBed)
+            chunks.addBox(mid - Vec3{0, depth + kBedThickness * 0.5f, 0}, q, {width, kBedThickness, len}, 0.6f, false, kTag);
     }
 }
 

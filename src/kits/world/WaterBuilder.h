@@ -1,8 +1,8 @@
 #pragma once
 // A water surface tagged "Water": a rectangle of `size` centred on the object, or a river along
 // control points (their y is the water level) `width` wide. Under the surface a trigger volume
-// `depth` deep (also tagged "Water") tells what drove in, and a solid bed at the bottom keeps
-// everything from sinking through.
+// `depth` deep (also tagged "Water") tells what drove in, and a solid bed at the bottom (tagged
+// "Water" too, so wheels resting on it know they are in water) keeps everything from sinking.
 
 #include <string>
 #include <vector>
