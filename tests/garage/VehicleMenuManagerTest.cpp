@@ -111,8 +111,12 @@ TEST(Garage, NextAndPreviousWrapAroundTheFiveVehicles) {
 
 TEST(Garage, LeavingVehicleDrivesToTheTargetThenTheNextOneArrives) {
     CityRun run(1);
-    hv::Vec3 target = run.object("Garage/GarageWorld/DriveAwayPoint").transform().position();
     run.next();
+    // The target is put on the far side of the display spot from the camera: the vehicle drives
+    // away from the viewer, never through the camera.
+    hv::Vec3 target = run.object("Garage/GarageWorld/DriveAwayPoint").transform().position();
+    hv::Vec3 camera = run.object("Garage/GarageWorld/GarageCamera").transform().position();
+    EXPECT_GT(hv::distance(target, camera), hv::distance(VehicleMenuManager::displaySpot, camera) + 20);
     run.session->frames(2);
     // The old vehicle is on its way, the new one not yet shown.
     EXPECT_EQ(run.shown("DisplayCars"), std::vector<int>{1});
