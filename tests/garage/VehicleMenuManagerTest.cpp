@@ -293,3 +293,22 @@ TEST(Garage, DisplayVehiclesStandStill) {
     run.seconds(2);  // the arrival is over: nothing moves it
     EXPECT_LT(hv::distance(car.transform().position(), VehicleMenuManager::displaySpot), 1e-4f);
 }
+
+TEST(Garage, ThePanelNamesTheVehicleItsUpgradeLevelAndItsStatValues) {
+    CityRun run(1);
+    PlayerCar& car = run.car(1);
+    car.Speed = 100;
+    car.Control = 59.6f;
+    run.profile().PlayerCash = 2500;
+    run.city().refreshContent();
+    EXPECT_EQ(run.textOf("VehicleName"), "BOX TRUCK");
+    EXPECT_EQ(run.textOf("UpgradeLevel"), "UPGRADES " + std::to_string(car.UpgradeLevel) + "/5");
+    EXPECT_EQ(run.textOf("Stats/Speed/Value"), "100");
+    EXPECT_EQ(run.textOf("Stats/Control/Value"), "60");  // rounded
+    int level = car.UpgradeLevel;
+    run.city().upgrade();
+    EXPECT_EQ(run.textOf("UpgradeLevel"), "UPGRADES " + std::to_string(level + 1) + "/5");
+    EXPECT_EQ(run.textOf("Stats/Speed/Value"), "110");
+    run.next();
+    EXPECT_EQ(run.textOf("VehicleName"), "CAR CARRIER");
+}
