@@ -14,7 +14,7 @@ set(allowed_engine/render ${engine_low})
 set(allowed_engine/audio ${engine_low})
 set(allowed_engine/physics/bullet ${engine_low})  # the Bullet side knows no component
 set(allowed_engine/physics ${engine_low} engine/render engine/physics/bullet)  # colliders take the mesh a MeshFilter shows
-set(allowed_engine/ui ${engine_low})
+set(allowed_engine/ui ${engine_low} engine/audio)  # a click plays its sound
 set(allowed_engine/animation ${engine_low})
 set(allowed_engine/services/ads ${engine_low} engine/ui)
 set(allowed_engine/window ${engine_all})

@@ -151,11 +151,43 @@ AudioClip horn() {
     return c;
 }
 
+// The menu's music: four bars of C, A minor, F and G (two seconds each) as a soft pad, a bass
+// on each chord's root and a plucked arpeggio in eighths. Every note ends inside its bar, so
+// the eight seconds loop without a seam.
+AudioClip menuMusic() {
+    constexpr float kBar = 2.0f, kStep = kBar / 8;
+    const float chords[4][3] = {{261.63f, 329.63f, 392.0f},
+                                {220.0f, 261.63f, 329.63f},
+                                {174.61f, 220.0f, 261.63f},
+                                {196.0f, 246.94f, 293.66f}};
+    const int arpeggio[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+    AudioClip c = blank(4 * kBar);
+    for (size_t i = 0; i < c.size(); ++i) {
+        float t = at(i);
+        int bar = std::min(3, static_cast<int>(t / kBar));
+        float tb = t - bar * kBar;
+        const float* chord = chords[bar];
+        float pad = 0;
+        for (int k = 0; k < 3; ++k)
+            pad += std::sin(kTau * chord[k] * t) + 0.5f * std::sin(kTau * chord[k] * 1.003f * t);
+        pad *= 0.12f * hold(tb, kBar, 0.4f, 0.5f);
+        float bass = 0.35f * std::sin(kTau * chord[0] / 2 * t) * hold(tb, kBar, 0.02f, 0.3f);
+        int step = std::min(7, static_cast<int>(tb / kStep));
+        float ts = tb - step * kStep;
+        float hz = chord[arpeggio[step]] * 2;
+        float pluck = 0.3f * std::sin(kTau * hz * t) * std::exp(-9 * ts) * std::min(1.0f, ts / 0.004f) *
+                      std::min(1.0f, (kStep - ts) / 0.01f);
+        c[i] = pad + bass + pluck;
+    }
+    normalise(c);
+    return c;
+}
+
 using Maker = AudioClip (*)();
 const std::vector<std::pair<std::string, Maker>>& catalogue() {
     static const std::vector<std::pair<std::string, Maker>> all{
         {"engine", engine}, {"skid", skid},   {"pick", pick}, {"click", click},
-        {"explosion", explosion}, {"beep", beep}, {"horn", horn},
+        {"explosion", explosion}, {"beep", beep}, {"horn", horn}, {"menu_music", menuMusic},
     };
     return all;
 }

@@ -370,6 +370,21 @@ Picture bike() {
     return m.finish();
 }
 
+// The settings' choice marks, coloured in the picture: the chosen one a bright disc with a tick
+// cut out of it, the others a thin dim ring, so the chosen one stands out at a glance.
+Picture radioOn() {
+    PictureMaker m(128, 128);
+    m.fill(circle({50, 50}, 49), hex(0xFFC733));
+    m.erase(polyline({{27, 52}, {43, 67}, {74, 35}}, 7.5f));
+    return m.finish();
+}
+
+Picture radioOff() {
+    PictureMaker m(128, 128);
+    m.fill(ring({50, 50}, 44, 4), hex(0x8A93A6, 0.8f));
+    return m.finish();
+}
+
 Picture rounded() {
     PictureMaker m(64, 64);
     m.fill(box({50, 50}, {50, 50}, 36), kWhite);
@@ -383,6 +398,8 @@ const std::vector<std::pair<std::string, Maker>>& catalogue() {
         {"rounded", rounded},
         {"circle", [] { return icon(circle({50, 50}, 49.6f)); }},
         {"check", [] { return icon(polyline({{20, 52}, {41, 72}, {80, 30}}, 8.5f)); }},
+        {"radio_on", radioOn},
+        {"radio_off", radioOff},
         {"lock", lock},
         {"coin", coin},
         {"cash", cash},

@@ -1,5 +1,6 @@
 #include "garage/VehicleMenuManager.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/Time.h"
@@ -26,6 +27,11 @@ HV_REGISTER(VehicleMenuManager, hv::Behaviour) {
         .field("AccBars", &VehicleMenuManager::AccBars)
         .field("CtrlBars", &VehicleMenuManager::CtrlBars)
         .field("N2oBars", &VehicleMenuManager::N2oBars)
+        .field("vehicleNames", &VehicleMenuManager::vehicleNames)
+        .field("nameText", &VehicleMenuManager::nameText)
+        .field("levelText", &VehicleMenuManager::levelText)
+        .field("statValues", &VehicleMenuManager::statValues)
+        .field("viewCamera", &VehicleMenuManager::viewCamera)
         .op("loadNextCar", &VehicleMenuManager::loadNextCar)
         .op("loadPreviousCar", &VehicleMenuManager::loadPreviousCar)
         .op("makeMoveAble", &VehicleMenuManager::makeMoveAble)
@@ -68,6 +74,9 @@ void fillBars(const std::vector<hv::Handle<hv::Image>>& bars, float stat, float 
         bar->setFillAmount(i == 1 ? stat / full : upgraded(stat) / full);
     }
 }
+
+// How far from the display spot the leaving vehicle drives.
+constexpr float kDriveAwayDistance = 26;  // inside the showroom's walls
 
 void arrive(hv::GameObject* car) {
     if (!car) return;
@@ -142,12 +151,26 @@ void VehicleMenuManager::step(int next) {
         // A vehicle still rolling in stops there and drives away.
         if (hv::GameObject* leaving = garage::displayVehicle(GarageCars, previousCar))
             if (auto* anim = leaving->GetComponent<VehicleArrivalAnimation>()) anim->setEnabled(false);
+        aimDriveAway();
     }
     currentCar = next;
     data->CurrentSelectedVehicle = currentCar;
     move = true;
     isReset = false;
     refreshContent();
+}
+
+// Puts the target on the far side of the display spot from the camera, so the leaving vehicle
+// drives away from the viewer whichever way the camera has been turned.
+void VehicleMenuManager::aimDriveAway() {
+    hv::Transform* cam = viewCamera.get();
+    hv::Transform* to = target.get();
+    if (!cam || !to) return;
+    hv::Vec3 away = displaySpot - cam->position();
+    away.y = 0;
+    float length = std::sqrt(away.x * away.x + away.z * away.z);
+    if (length < 1e-3f) return;
+    to->setPosition(displaySpot + away * (kDriveAwayDistance / length));
 }
 
 void VehicleMenuManager::makeMoveAble() { isMoveAble = true; }
@@ -166,6 +189,12 @@ void VehicleMenuManager::refreshContent() {
     fillBars(AccBars, car->Acceleration, MAX_ACC);
     fillBars(CtrlBars, car->Control, MAX_CTRL);
     fillBars(N2oBars, car->N2O, MAX_N2O);
+    int n = playerData() ? playerData()->CurrentSelectedVehicle : 0;
+    if (n >= 1 && n <= static_cast<int>(vehicleNames.size())) menus::setText(nameText, vehicleNames[static_cast<size_t>(n - 1)]);
+    menus::setText(levelText, "UPGRADES " + std::to_string(car->UpgradeLevel) + "/5");
+    const float stats[] = {car->Speed, car->Acceleration, car->Control, car->N2O};
+    for (size_t i = 0; i < statValues.size() && i < 4; ++i)
+        menus::setText(statValues[i], std::to_string(static_cast<int>(std::lround(stats[i]))));
 }
 
 void VehicleMenuManager::Unlock() {

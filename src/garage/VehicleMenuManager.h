@@ -36,6 +36,14 @@ public:
     std::vector<hv::Handle<hv::Image>> AccBars;
     std::vector<hv::Handle<hv::Image>> CtrlBars;
     std::vector<hv::Handle<hv::Image>> N2oBars;
+    // What the panel says of the shown vehicle: its name (vehicle n at n - 1), its upgrade
+    // level ("UPGRADES 2/5") and the four stat values (speed, acceleration, control, nitro).
+    std::vector<std::string> vehicleNames;
+    hv::Handle<hv::Text> nameText;
+    hv::Handle<hv::Text> levelText;
+    std::vector<hv::Handle<hv::Text>> statValues;
+    // The garage's camera: a leaving vehicle drives away from it, never through it.
+    hv::Handle<hv::Transform> viewCamera;
 
     static constexpr int maxCars = 5;
     static constexpr int minCars = 1;
@@ -68,6 +76,7 @@ public:
 
 private:
     void step(int next);
+    void aimDriveAway();
     PlayerDataSerializeable* playerData() const;
 
     bool move = false;

@@ -13,6 +13,8 @@ HV_REGISTER(VehicleMenuManagerOffRoad, hv::Behaviour) {
         .field("carLock", &VehicleMenuManagerOffRoad::carLock)
         .field("BuyPrice", &VehicleMenuManagerOffRoad::BuyPrice)
         .field("GarageCars", &VehicleMenuManagerOffRoad::GarageCars)
+        .field("vehicleNames", &VehicleMenuManagerOffRoad::vehicleNames)
+        .field("nameText", &VehicleMenuManagerOffRoad::nameText)
         .field("BuyButton", &VehicleMenuManagerOffRoad::BuyButton)
         .op("loadNextCar", &VehicleMenuManagerOffRoad::loadNextCar)
         .op("loadPreviousCar", &VehicleMenuManagerOffRoad::loadPreviousCar)
@@ -97,6 +99,8 @@ void VehicleMenuManagerOffRoad::refreshContent() {
     PlayerDataSerializeable* data = playerData();
     if (!car->isLocked) data->LastUnlockedVehicle = data->CurrentSelectedVehicle;
     menus::setText(BuyPrice, std::to_string(car->UnlockPrice));
+    int n = data->CurrentSelectedVehicle;
+    if (n >= 1 && n <= static_cast<int>(vehicleNames.size())) menus::setText(nameText, vehicleNames[static_cast<size_t>(n - 1)]);
 }
 
 void VehicleMenuManagerOffRoad::Unlock() {

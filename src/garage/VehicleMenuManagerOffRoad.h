@@ -3,6 +3,7 @@
 // vehicles for gold, and remembers the last unlocked vehicle shown so that it reopens on it when
 // the selection is locked. Vehicle n is GarageCars[n - 1] and the profile's CarsList[n - 1].
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -22,6 +23,8 @@ public:
     hv::Handle<hv::Text> BuyPrice;
     std::vector<hv::Handle<hv::GameObject>> GarageCars;  // vehicle n at index n - 1
     hv::Handle<hv::GameObject> BuyButton;
+    std::vector<std::string> vehicleNames;  // shown in nameText: vehicle n at n - 1
+    hv::Handle<hv::Text> nameText;
 
     static constexpr int minCars = 1;
     static constexpr float lift = 0.2f;  // a vehicle brought up stands this much above its rest height

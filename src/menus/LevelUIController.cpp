@@ -1,5 +1,6 @@
 #include "menus/LevelUIController.h"
 
+#include "menus/MainMenuManager.h"
 #include "menus/MenuProfile.h"
 #include "monetisation/AdsManager.h"
 
@@ -11,7 +12,8 @@ HV_REGISTER(LevelUIController, hv::Behaviour) {
         .field("levelButton", &LevelUIController::levelButton)
         .field("levelNoText", &LevelUIController::levelNoText)
         .field("lvlEnv", &LevelUIController::lvlEnv)
-        .op("RefreshState", &LevelUIController::RefreshState);
+        .op("RefreshState", &LevelUIController::RefreshState)
+        .op("explainLock", &LevelUIController::explainLock);
 }
 
 namespace {
@@ -41,4 +43,12 @@ void LevelUIController::RefreshState() {
     menus::setActive(freeLockedImage, byVideo);
     menus::setActive(lockImage, !unlocked && !byVideo);
     if (hv::Button* b = levelButton.get()) b->interactable = unlocked || byVideo;
+}
+
+std::string LevelUIController::lockHint(int level) {
+    return "Level " + std::to_string(level) + " is locked: win level " + std::to_string(level - 1) + " to open it";
+}
+
+void LevelUIController::explainLock() {
+    if (MainMenuManager* menu = MainMenuManager::Instance.get()) menu->showNotice(lockHint(levelID));
 }

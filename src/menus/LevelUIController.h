@@ -2,6 +2,8 @@
 // One level button: its number, its environment, and the selected / video / lock markers, which
 // follow the rewarded video's readiness while the button is shown.
 
+#include <string>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -24,6 +26,9 @@ public:
     // Refreshes when a rewarded video has become ready or stopped being ready since the last refresh.
     void Update() override;
     void RefreshState();
+    // A tap on the locked button: a short notice says which level to win first.
+    void explainLock();
+    static std::string lockHint(int level);
 
 private:
     PlayerDataSerializeable* playerData = nullptr;

@@ -32,6 +32,7 @@ HV_REGISTER(MainMenuManager, hv::Behaviour) {
         .field("isSubMenuVisible", &MainMenuManager::isSubMenuVisible)
         .field("exitMenu", &MainMenuManager::exitMenu)
         .field("shareNotice", &MainMenuManager::shareNotice)
+        .field("leaderboard", &MainMenuManager::leaderboard)
         .op("showMenu", &MainMenuManager::showMenu)
         .op("showSubMenu", &MainMenuManager::showSubMenu)
         .op("CloseSubMenu", &MainMenuManager::CloseSubMenu)
@@ -58,7 +59,8 @@ HV_REGISTER(MainMenuManager, hv::Behaviour) {
         .op("PromoteGame", &MainMenuManager::PromoteGame)
         .op("refreshPromoData", &MainMenuManager::refreshPromoData)
         .op("CloseExitMenu", &MainMenuManager::CloseExitMenu)
-        .op("hideShareNotice", &MainMenuManager::hideShareNotice);
+        .op("hideShareNotice", &MainMenuManager::hideShareNotice)
+        .op("CloseLeaderBoard", &MainMenuManager::CloseLeaderBoard);
 }
 
 hv::Handle<MainMenuManager> MainMenuManager::Instance;
@@ -138,6 +140,10 @@ void MainMenuManager::CloseSubMenu() {
 }
 
 void MainMenuManager::handleBackMenu() {
+    if (hv::GameObject* board = leaderboard.get(); board && board->activeInHierarchy()) {
+        CloseLeaderBoard();
+        return;
+    }
     if (isSubMenuVisible) {
         CloseSubMenu();
         return;
@@ -224,17 +230,25 @@ void MainMenuManager::openSettings() { showSubMenu(SubMenuNames::SETTING_MENU); 
 
 void MainMenuManager::QuitGame() { hv::Application::Quit(); }
 
+namespace {
+// Said while the browser starts, which can take a few seconds.
+constexpr const char* kOpeningBrowser = "Opening your browser...";
+}  // namespace
+
 void MainMenuManager::RateUs() {
+    showNotice(kOpeningBrowser);
     hv::Application::OpenURL(MConstants::RATE_US);
     menus::sendEvent("Rate Us");
 }
 
 void MainMenuManager::MoreGames() {
+    showNotice(kOpeningBrowser);
     hv::Application::OpenURL(hv::Settings::current().getString("developerPage"));
     menus::sendEvent("More Games");
 }
 
 void MainMenuManager::FB() {
+    showNotice(kOpeningBrowser);
     hv::Application::OpenURL(hv::Settings::current().getString("socialPage"));
     menus::sendEvent("FB");
 }
@@ -248,7 +262,12 @@ void MainMenuManager::OpenPrivacyPolicyPage() {
     hv::Application::OpenURL(hv::Settings::current().getString("privacyPolicy"));
 }
 
-void MainMenuManager::ShowLeaderBoard() { menus::sendEvent("Leaderboard"); }
+void MainMenuManager::ShowLeaderBoard() {
+    menus::setActive(leaderboard, true);
+    menus::sendEvent("Leaderboard");
+}
+
+void MainMenuManager::CloseLeaderBoard() { menus::setActive(leaderboard, false); }
 
 void MainMenuManager::AdGold() {
     showSubMenu(SubMenuNames::FREE_GOLD_POPUP);
@@ -262,7 +281,10 @@ void MainMenuManager::FreeGoldVideo() {
 }
 
 void MainMenuManager::shareText() {
-    std::string notice = hv::PhoneBridge::current().shareText(subject, body);
+    showNotice(hv::PhoneBridge::current().shareText(subject, body));
+}
+
+void MainMenuManager::showNotice(const std::string& notice) {
     hv::Text* label = shareNotice.get();
     if (notice.empty() || !label) return;
     label->text = notice;

@@ -38,7 +38,8 @@ public:
     hv::Handle<hv::Image> promoImage;
     bool isSubMenuVisible = false;
     hv::Handle<hv::GameObject> exitMenu;  // quit confirmation
-    hv::Handle<hv::Text> shareNotice;     // short notice after a share, shown for 2 seconds
+    hv::Handle<hv::Text> shareNotice;     // short notice (after a share, before the browser), shown for 2 seconds
+    hv::Handle<hv::GameObject> leaderboard;  // the local records board (not one of the popups)
 
     void Awake() override;
     void OnEnable() override;
@@ -73,6 +74,9 @@ public:
     void refreshPromoData();
     void CloseExitMenu();
     void hideShareNotice();
+    // Shows a short notice at the top of the screen for 2 seconds.
+    void showNotice(const std::string& text);
+    void CloseLeaderBoard();
 
     const std::string& shareSubject() const { return subject; }
     const std::string& shareBody() const { return body; }

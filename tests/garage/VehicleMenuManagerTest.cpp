@@ -111,8 +111,12 @@ TEST(Garage, NextAndPreviousWrapAroundTheFiveVehicles) {
 
 TEST(Garage, LeavingVehicleDrivesToTheTargetThenTheNextOneArrives) {
     CityRun run(1);
-    hv::Vec3 target = run.object("Garage/GarageWorld/DriveAwayPoint").transform().position();
     run.next();
+    // The target is put on the far side of the display spot from the camera: the vehicle drives
+    // away from the viewer, never through the camera.
+    hv::Vec3 target = run.object("Garage/GarageWorld/DriveAwayPoint").transform().position();
+    hv::Vec3 camera = run.object("Garage/GarageWorld/GarageCamera").transform().position();
+    EXPECT_GT(hv::distance(target, camera), hv::distance(VehicleMenuManager::displaySpot, camera) + 20);
     run.session->frames(2);
     // The old vehicle is on its way, the new one not yet shown.
     EXPECT_EQ(run.shown("DisplayCars"), std::vector<int>{1});
@@ -288,4 +292,23 @@ TEST(Garage, DisplayVehiclesStandStill) {
     EXPECT_FALSE(controller->canControl);
     run.seconds(2);  // the arrival is over: nothing moves it
     EXPECT_LT(hv::distance(car.transform().position(), VehicleMenuManager::displaySpot), 1e-4f);
+}
+
+TEST(Garage, ThePanelNamesTheVehicleItsUpgradeLevelAndItsStatValues) {
+    CityRun run(1);
+    PlayerCar& car = run.car(1);
+    car.Speed = 100;
+    car.Control = 59.6f;
+    run.profile().PlayerCash = 2500;
+    run.city().refreshContent();
+    EXPECT_EQ(run.textOf("VehicleName"), "BOX TRUCK");
+    EXPECT_EQ(run.textOf("UpgradeLevel"), "UPGRADES " + std::to_string(car.UpgradeLevel) + "/5");
+    EXPECT_EQ(run.textOf("Stats/Speed/Value"), "100");
+    EXPECT_EQ(run.textOf("Stats/Control/Value"), "60");  // rounded
+    int level = car.UpgradeLevel;
+    run.city().upgrade();
+    EXPECT_EQ(run.textOf("UpgradeLevel"), "UPGRADES " + std::to_string(level + 1) + "/5");
+    EXPECT_EQ(run.textOf("Stats/Speed/Value"), "110");
+    run.next();
+    EXPECT_EQ(run.textOf("VehicleName"), "CAR CARRIER");
 }

@@ -28,9 +28,9 @@ TEST(SettingsPopup, EachControlSchemeIsShownAppliedReportedAndSaved) {
         bool accelerometer, steeringWheel;
         const char* name;
     };
-    const Case cases[] = {{1, "circle", "check", "circle", true, false, "Tilt"},
-                          {2, "circle", "circle", "check", false, true, "Steering"},
-                          {0, "check", "circle", "circle", false, false, "Buttons"}};
+    const Case cases[] = {{1, "radio_off", "radio_on", "radio_off", true, false, "Tilt"},
+                          {2, "radio_off", "radio_off", "radio_on", false, true, "Steering"},
+                          {0, "radio_on", "radio_off", "radio_off", false, false, "Buttons"}};
     MenuRun run;
     ASSERT_TRUE(run.click("bound:MainMenuManager.openSettings"));
     for (const auto& c : cases) {
@@ -53,7 +53,7 @@ TEST(SettingsPopup, OpeningReappliesAndResavesTheStoredScheme) {
     ASSERT_TRUE(run.click("bound:MainMenuManager.openSettings"));
     EXPECT_TRUE(run.sent("ChangeController", {{"ControllerType", "Steering"}}));
     EXPECT_EQ(run.stored().SelectedControl, 2);
-    EXPECT_EQ(mark(run, "Steering"), "check");
+    EXPECT_EQ(mark(run, "Steering"), "radio_on");
     EXPECT_TRUE(hv::VehicleSettings::useSteeringWheelForSteering);
 }
 
@@ -67,7 +67,7 @@ TEST(SettingsPopup, AStoredSchemeOutOfRangeOnlySaves) {
     EXPECT_EQ(run.stored().PlayerGold, 77);
     EXPECT_EQ(run.stored().SelectedControl, 5);
     EXPECT_TRUE(hv::VehicleSettings::useAccelerometerForSteering);
-    for (const char* s : {"Buttons", "Tilt", "Steering"}) EXPECT_EQ(mark(run, s), "circle") << s;
+    for (const char* s : {"Buttons", "Tilt", "Steering"}) EXPECT_EQ(mark(run, s), "radio_off") << s;
 }
 
 TEST(SettingsPopup, SchemesCannotBeChosenWhileABikeIsTheVehicle) {
@@ -137,7 +137,7 @@ TEST(SettingsPopup, TheThreeChoicesAreAppliedAgainOnTheNextStart) {
     EXPECT_FLOAT_EQ(hv::AudioListener::volume(), 0.0f);
     EXPECT_EQ(hv::QualitySettings::GetQualityLevel(), 5);
     ASSERT_TRUE(run.click("bound:MainMenuManager.openSettings"));
-    EXPECT_EQ(mark(run, "Tilt"), "check");
+    EXPECT_EQ(mark(run, "Tilt"), "radio_on");
     EXPECT_FALSE(toggleOn(run, "Sound"));
     EXPECT_TRUE(toggleOn(run, "Quality"));
     EXPECT_FALSE(run.active(kPanel + "/QualityDialog"));

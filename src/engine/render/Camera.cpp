@@ -12,7 +12,8 @@ HV_REGISTER(Camera, Behaviour) {
         .field("rect", &Camera::rect)
         .field("clearFlags", &Camera::clearFlags)
         .field("cullingMask", &Camera::cullingMask)
-        .field("layerCullDistances", &Camera::layerCullDistances);
+        .field("layerCullDistances", &Camera::layerCullDistances)
+        .field("minAspect", &Camera::minAspect);
 }
 
 Camera* Camera::main() {

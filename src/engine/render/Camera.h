@@ -1,6 +1,7 @@
 #pragma once
 // A camera: field of view, near and far planes, depth order, viewport, and 32 per-layer cull
-// distances (0 means the far plane). The windowed backend draws every enabled one.
+// distances (0 means the far plane), and the narrowest screen shape it keeps its width on. The
+// windowed backend draws every enabled one.
 
 #include <vector>
 
@@ -22,6 +23,10 @@ public:
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     int cullingMask = -1;   // bit L set: layer L is drawn
     std::vector<float> layerCullDistances = std::vector<float>(32, 0.0f);
+    // On a screen narrower than this (width / height), the view widens so that it still shows
+    // what it shows at this shape from side to side (a showroom on a phone held upright);
+    // 0 keeps the field of view whatever the shape.
+    float minAspect = 0;
 
     // The enabled camera on the first active object tagged "MainCamera".
     static Camera* main();

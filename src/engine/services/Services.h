@@ -22,6 +22,9 @@ struct Services {
     QualitySettings quality;
     float listenerVolume = 1.0f;
     AudioMixer mixer;
+    // The mixer source of UI click sounds (engine/audio/UiClickSound) and the clip it holds.
+    AudioMixer::SourceId uiClickSource = 0;
+    std::string uiClickClip;
 
     // A synthesized clip by name, made once; null for an unknown name.
     AudioClipRef clip(const std::string& name);

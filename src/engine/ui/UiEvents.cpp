@@ -1,5 +1,6 @@
 #include "engine/ui/UiEvents.h"
 
+#include "engine/audio/UiClickSound.h"
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -17,7 +18,8 @@ bool UiEvents::click(World& world, GameObject& target, const UiScreen& screen, c
     auto* toggle = target.GetComponent<Toggle>();
     if (!button && !toggle) return fail(target.path() + " has no button or toggle");
     if (!target.activeInHierarchy()) return fail(target.path() + " is not active");
-    if (button && (!button->enabled() || !button->interactable)) return fail(target.path() + ": the button is disabled or not interactable");
+    bool refused = button && button->enabled() && !button->interactable && !button->onRefusedClick.empty();
+    if (button && !refused && (!button->enabled() || !button->interactable)) return fail(target.path() + ": the button is disabled or not interactable");
     if (!button && toggle && (!toggle->enabled() || !toggle->interactable)) return fail(target.path() + ": the toggle is disabled or not interactable");
     if (atPoint) {
         auto nodes = UiLayout::build(world, screen);
@@ -28,6 +30,12 @@ bool UiEvents::click(World& world, GameObject& target, const UiScreen& screen, c
         }
     }
     Handle<GameObject> keep(&target);
+    if (refused) {
+        // Not pressed: the button says why instead.
+        button->refuse();
+        return true;
+    }
+    UiClickSound::play(button ? button->clickSound : std::string("click"));
     if (button) button->press();
     else toggle->setIsOn(!toggle->isOn());
     return true;

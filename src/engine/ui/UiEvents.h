@@ -17,7 +17,9 @@ class Input;
 class UiEvents {
 public:
     // Clicks the button or toggle on `target`. With atPoint, the widget must also be the topmost
-    // at that screen point. Returns false with the reason when the click is not accepted.
+    // at that screen point. Returns false with the reason when the click is not accepted. An
+    // accepted click plays the widget's click sound; one on a button that is not interactable
+    // but has refusal bindings runs those instead (and counts as answered: true).
     static bool click(World& world, GameObject& target, const UiScreen& screen, const Vec2* atPoint, std::string* why);
     // A pointer or touch press released over the same widget is a click.
     void process(World& world, const Input& input);

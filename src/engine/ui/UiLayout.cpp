@@ -5,7 +5,10 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextMetrics.h"
 #include "engine/ui/Toggle.h"
 
 namespace hv {
@@ -33,11 +36,57 @@ UiRect place(const GameObject& g, const UiRect& parent, float scale) {
     return {placed.x * scale, placed.y * scale, placed.w * scale, placed.h * scale};
 }
 
-void walk(GameObject& g, const UiRect& parent, float scale, std::vector<UiNode>& out) {
-    if (!g.activeInHierarchy()) return;
-    UiRect r = place(g, parent, scale);
+void walk(GameObject& g, const UiRect& r, float scale, std::vector<UiNode>& out);
+
+// Width of one member of a row, in pixels: its label's text when it has one, else its own.
+float rowWidth(const GameObject& child, const UiRect& placed, float scale) {
+    const auto* text = child.GetComponent<Text>();
+    if (!text || !text->isActiveAndEnabled()) return placed.w;
+    return TextMetrics::width(text->text, static_cast<float>(text->fontSize), text->bold) * scale;
+}
+
+const HorizontalLayoutGroup* rowOf(const GameObject& g) {
+    const auto* row = g.GetComponent<HorizontalLayoutGroup>();
+    return row && row->isActiveAndEnabled() ? row : nullptr;
+}
+
+// The active children of a row at r, side by side and centred as a group.
+std::vector<std::pair<GameObject*, UiRect>> rowMembers(const GameObject& g, const HorizontalLayoutGroup& row,
+                                                       const UiRect& r, float scale) {
+    std::vector<std::pair<GameObject*, UiRect>> members;
+    float total = 0;
+    for (const auto& c : g.children()) {
+        if (!c->activeInHierarchy()) continue;
+        UiRect placed = place(*c, r, scale);
+        placed.w = rowWidth(*c, placed, scale);
+        total += placed.w + (members.empty() ? 0 : row.spacing * scale);
+        members.emplace_back(c.get(), placed);
+    }
+    float x = r.x + (r.w - total) / 2;
+    for (auto& member : members) {
+        member.second.x = x;
+        x += member.second.w + row.spacing * scale;
+    }
+    return members;
+}
+
+// A child's rectangle given its parent's (placed at r).
+UiRect placeChild(const GameObject& child, const GameObject& parent, const UiRect& r, float scale) {
+    if (const HorizontalLayoutGroup* row = rowOf(parent))
+        for (const auto& [member, placed] : rowMembers(parent, *row, r, scale))
+            if (member == &child) return placed;
+    return place(child, r, scale);
+}
+
+// Adds g, placed at r, and its children.
+void walk(GameObject& g, const UiRect& r, float scale, std::vector<UiNode>& out) {
     out.push_back({&g, r, scale});
-    for (const auto& c : g.children()) walk(*c, r, scale, out);
+    if (const HorizontalLayoutGroup* row = rowOf(g)) {
+        for (const auto& [member, placed] : rowMembers(g, *row, r, scale)) walk(*member, placed, scale, out);
+        return;
+    }
+    for (const auto& c : g.children())
+        if (c->activeInHierarchy()) walk(*c, place(*c, r, scale), scale, out);
 }
 
 // The canvas a UI object is laid out by: its outermost ancestor (or itself) with a canvas. A
@@ -69,7 +118,8 @@ std::vector<UiNode> UiLayout::build(const World& world, const UiScreen& screen) 
         UiRect area = canvasArea(canvas, screen);
         float scale = canvas.scaleFor({area.w, area.h});
         out.push_back({g, screen.full(), scale});
-        for (const auto& c : g->children()) walk(*c, area, scale, out);
+        for (const auto& c : g->children())
+            if (c->activeInHierarchy()) walk(*c, place(*c, area, scale), scale, out);
     }
     return out;
 }
@@ -105,7 +155,11 @@ bool UiLayout::rectOf(const World&, const GameObject& go, const UiScreen& screen
     }
     UiRect r = canvasArea(*canvas, screen);
     float scale = canvas->scaleFor({r.w, r.h});
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) r = place(**it, r, scale);
+    const GameObject* parent = &canvas->gameObject();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        r = parent == &canvas->gameObject() ? place(**it, r, scale) : placeChild(**it, *parent, r, scale);
+        parent = *it;
+    }
     out = r;
     return true;
 }

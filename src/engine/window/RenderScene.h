@@ -28,6 +28,7 @@ struct RenderCamera {
     Vec3 position;
     Quat rotation;             // looks along rotation * +z
     float fieldOfView = 60;    // vertical, degrees
+    float minAspect = 0;       // narrower screens widen the view to keep this shape's width
     float nearClip = 0.3f;
     float farClip = 1000;
     bool enabled = true;

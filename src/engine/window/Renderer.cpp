@@ -1,6 +1,7 @@
 #include "engine/window/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include "engine/window/Frustum.h"
@@ -110,10 +111,24 @@ void Renderer::collect(const RenderScene& scene, const RenderCamera& camera, con
     }
 }
 
-void Renderer::drawCamera(const RenderScene& scene, const RenderCamera& camera, const RenderTarget& target) {
-    PixelRect rect = pixels(camera.viewport, target);
+namespace {
+// The camera as drawn on a viewport of this shape: narrower than its minAspect, the vertical
+// field of view widens so the view keeps its width.
+RenderCamera fitted(const RenderCamera& given, float aspect) {
+    RenderCamera c = given;
+    if (c.minAspect > 0 && aspect > 0 && aspect < c.minAspect) {
+        float halfTan = std::tan(c.fieldOfView * kDeg2Rad * 0.5f) * c.minAspect / aspect;
+        c.fieldOfView = std::min(150.0f, 2 * std::atan(halfTan) / kDeg2Rad);
+    }
+    return c;
+}
+}  // namespace
+
+void Renderer::drawCamera(const RenderScene& scene, const RenderCamera& given, const RenderTarget& target) {
+    PixelRect rect = pixels(given.viewport, target);
     if (rect.width <= 0 || rect.height <= 0) return;
     float aspect = static_cast<float>(rect.width) / static_cast<float>(rect.height);
+    const RenderCamera camera = fitted(given, aspect);
     Mat4 viewProjection = Mat4::perspective(camera.fieldOfView, aspect, camera.nearClip, camera.farClip) *
                           Mat4::view(camera.position, camera.rotation);
     Vec3 lightDir = lightDirection(scene.light);

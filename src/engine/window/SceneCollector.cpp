@@ -20,6 +20,7 @@ RenderCamera toRender(const Camera& c) {
     r.position = t.position();
     r.rotation = t.rotation();
     r.fieldOfView = c.fieldOfView;
+    r.minAspect = c.minAspect;
     r.nearClip = c.nearClipPlane;
     r.farClip = c.farClipPlane;
     r.depth = c.depth;

@@ -58,6 +58,8 @@ void UiCollector::collect(const std::vector<UiNode>& nodes, const UiPointer& poi
         if (const Button* b = live<Button>(g)) {
             UiButton button{toUi(image), look(g, b->interactable)};
             button.image.sliceScale = n.scale;
+            button.tints.hovered = b->hoverTint;
+            button.tints.pressed = b->pressTint;
             out.add(rect, button);
         } else if (const Toggle* t = live<Toggle>(g)) {
             UiToggle toggle{{toUi(image), look(g, t->interactable)}};

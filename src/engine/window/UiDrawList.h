@@ -50,8 +50,8 @@ enum class UiLook { Normal, Hovered, Pressed, Disabled };
 // Multiplied into a button's image tint for each look.
 struct UiLookTints {
     Color normal{1, 1, 1, 1};
-    Color hovered{0.96f, 0.96f, 0.96f, 1};
-    Color pressed{0.78f, 0.78f, 0.78f, 1};
+    Color hovered{1.2f, 1.2f, 1.2f, 1};  // above 1 brightens (each channel stops at full)
+    Color pressed{0.7f, 0.7f, 0.7f, 1};
     Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
 };
 

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/services/Log.h"
+#include "engine/ui/TextMetrics.h"
 
 namespace hv {
 namespace {
@@ -22,6 +23,18 @@ constexpr float kFontSizes[] = {10, 14, 20, 28, 40, 56, 80, 112};
 // Latin, Latin-1, Latin Extended-A, dashes, quotes, bullet, ellipsis, euro, arrows, stars.
 constexpr ImWchar kGlyphRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC,
                                     0x2190, 0x2193, 0x2605, 0x2606, 0};
+
+// The renderer whose fonts measure text for the layout, while one is ready.
+const UiRenderer* measuring = nullptr;
+
+float measureWithFont(const std::string& text, float fontSize, bool bold) {
+    UiText t;
+    t.text = text;
+    t.fontSize = fontSize;
+    t.bold = bold;
+    t.wrap = false;
+    return measuring ? measuring->measureText(t, FLT_MAX).x : TextMetrics::estimate(text, fontSize, bold);
+}
 
 ImU32 toU32(Color c) { return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a}); }
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -123,11 +136,17 @@ bool UiRenderer::init(SDL_Window* window, SDL_GLContext context) {
     }
     pictures_.load();
     ready_ = true;
+    measuring = this;
+    TextMetrics::setMeasure(&measureWithFont);
     return true;
 }
 
 void UiRenderer::shutdown() {
     if (!ready_) return;
+    if (measuring == this) {
+        measuring = nullptr;
+        TextMetrics::setMeasure(nullptr);
+    }
     pictures_.release();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -187,6 +206,12 @@ void UiRenderer::draw(const UiDrawList& list) {
             Color look = b.look == UiLook::Hovered ? k.hovered : b.look == UiLook::Pressed ? k.pressed
                          : b.look == UiLook::Disabled ? k.disabled : k.normal;
             drawImage(dl, r, b.image, look);
+            if (b.image.tint.a <= 0 && (b.look == UiLook::Hovered || b.look == UiLook::Pressed)) {
+                // A button without a picture of its own still shows the pointer over it.
+                UiImage glow{b.look == UiLook::Hovered ? Color{1, 1, 1, 0.14f} : Color{0, 0, 0, 0.25f}, "rounded"};
+                glow.sliceScale = b.image.sliceScale;
+                drawImage(dl, r, glow, {1, 1, 1, 1});
+            }
             if (toggle && toggle->on) {
                 float side = 0.8f * std::min(r.w, r.h);
                 UiImage check{toggle->checkColor, toggle->checkmark};

@@ -6,6 +6,8 @@
 #include <tuple>
 
 #include "support/EngineFixture.h"
+#include "engine/audio/UiClickSound.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"
@@ -134,6 +136,37 @@ TEST_F(UiClicks, ToggleBindingsRunWhenTheValueChangesByClickOrCode) {
     EXPECT_TRUE(target().empty());
     sound().setIsOn(true);
     EXPECT_EQ(target(), (Journal{"Target.SetFlag true", "Target.SetValue 3"}));
+}
+
+TEST_F(UiClicks, ALockedButtonWithRefusalBindingsSaysWhyInsteadOfPressing) {
+    Button& play = *object("Canvas/Play").GetComponent<Button>();
+    play.interactable = false;
+    play.onRefusedClick = {play.onClick.front()};  // "Target.Ping" only
+    EXPECT_TRUE(click("Canvas/Play"));
+    EXPECT_EQ(target(), (Journal{"Target.Ping"}));
+    // Interactable again, it presses as usual and the refusal bindings stay silent.
+    clearJournal();
+    play.interactable = true;
+    EXPECT_TRUE(click("Canvas/Play"));
+    EXPECT_EQ(target(), (Journal{"Target.Ping", "Target.SetValue 7", "Target.SetLabel go"}));
+}
+
+TEST_F(UiClicks, AnAcceptedClickPlaysItsSoundAndARefusedOneDoesNot) {
+    AudioMixer& mixer = engine->services().mixer;
+    Button& play = *object("Canvas/Play").GetComponent<Button>();
+    play.interactable = false;
+    EXPECT_FALSE(click("Canvas/Play"));
+    EXPECT_EQ(UiClickSound::source(), 0);
+    play.interactable = true;
+    EXPECT_TRUE(click("Canvas/Play"));
+    ASSERT_NE(UiClickSound::source(), 0);
+    EXPECT_TRUE(mixer.isPlaying(UiClickSound::source()));
+    EXPECT_TRUE(click("Canvas/Sound"));  // toggles click too
+    EXPECT_TRUE(mixer.isPlaying(UiClickSound::source()));
+    mixer.stop(UiClickSound::source());
+    play.clickSound = "";
+    EXPECT_TRUE(click("Canvas/Play"));
+    EXPECT_FALSE(mixer.isPlaying(UiClickSound::source()));
 }
 
 TEST_F(UiClicks, TheReferenceLayoutIsScaledToTheScreen) {

@@ -11,6 +11,8 @@
 #include "support/EngineFixture.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextMetrics.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/ui/UiLayout.h"
 
@@ -161,6 +163,24 @@ TEST_P(ScreenShapes, AnchoredWidgetsKeepTheirPlaceInTheSafeArea) {
     expectRect(rect("Screen", screen), {0, 0, c.screen.x, c.screen.y}, "canvas");
     float byWidth = c.screen.x / 1280;
     expectRect(rect("Edge/TopRight", screen), {c.screen.x - 64 * byWidth, 0, 64 * byWidth, 64 * byWidth}, "edge");
+}
+
+TEST_P(ScreenShapes, ARowCentresItsMembersAsOneGroupThatHugsItsText) {
+    UiScreen screen(GetParam().screen, GetParam().safe);
+    const float s = GetParam().scale;
+    UiRect row = rect("Screen/Row", screen), icon = rect("Screen/Row/Icon", screen),
+           amount = rect("Screen/Row/Amount", screen);
+    // The label is as wide as its text, the icon keeps its own size and vertical place.
+    EXPECT_NEAR(amount.w, TextMetrics::width("1234", 30, true) * s, 1e-3f);
+    EXPECT_NEAR(icon.w, 40 * s, 1e-3f);
+    EXPECT_NEAR(icon.y, row.y + 5 * s, 1e-3f);
+    EXPECT_NEAR(amount.x, icon.x + icon.w + 10 * s, 1e-3f);
+    // Equal room on either side of the group.
+    EXPECT_NEAR(icon.x - row.x, row.x + row.w - (amount.x + amount.w), 1e-3f);
+    // A longer amount widens the group both ways.
+    object("Screen/Row/Amount").GetComponent<Text>()->text = "123456";
+    UiRect wider = rect("Screen/Row/Icon", screen);
+    EXPECT_LT(wider.x, icon.x);
 }
 
 TEST_P(ScreenShapes, OneObjectsRectangleIsTheOneTheWholeLayoutGivesIt) {

@@ -275,8 +275,13 @@ TEST_P(ScreenShapes, TheMenusPopupsAndGarageFitAndNothingOverlaps) {
     PLAY("privacy", "click PopupCanvas/Popups/FreeGoldPopup/Panel/CancelButton\n"
                     "click bound:MainMenuManager.PrivacyPolicyGame\n");
     check("privacy policy popup");
-    PLAY("exit", "click PopupCanvas/Popups/PrivacyPolicyPopup/Panel/CloseButton\npress escape\n"
-                 "expect active PopupCanvas/ExitMenu\n");
+    PLAY("records", "click PopupCanvas/Popups/PrivacyPolicyPopup/Panel/CloseButton\n"
+                    "click bound:MainMenuManager.ShowLeaderBoard\nexpect active PopupCanvas/Leaderboard\n");
+    check("records board");
+    PLAY("browser", "click bound:MainMenuManager.CloseLeaderBoard\nclick bound:MainMenuManager.RateUs\n"
+                    "expect active ref:MainMenuManager.shareNotice\n");
+    check("opening the browser");
+    PLAY("exit", "wait 2.2\npress escape\nexpect active PopupCanvas/ExitMenu\n");
     check("exit menu");
     PLAY("developer", "click bound:MainMenuManager.CloseExitMenu\nkey down ctrl\nkey down shift\npress d\n"
                       "key up shift\nkey up ctrl\nframes 1\nexpect active PopupCanvas/DeveloperPanel\n");
@@ -314,6 +319,9 @@ TEST_P(ScreenShapes, TheMenusPopupsAndGarageFitAndNothingOverlaps) {
                          "expect active Canvas/EnvironmentSelection\n"
                          "until active Canvas/EnvironmentSelection/LevelList/Grid/Level2/Video within 3\n");
     check("environments and level list");
+    PLAY("locked level", "click Canvas/EnvironmentSelection/LevelList/Grid/Level5\n"
+                         "expect active ref:MainMenuManager.shareNotice\n");
+    check("locked level notice");
     PLAY("locked environment", "click Canvas/EnvironmentSelection/Environments/OffRoad\n"
                                "expect active PopupCanvas/Popups/OutOfCashPopup\n");
     check("environment out of cash");

@@ -255,14 +255,15 @@ TEST_F(UiRendererTest, FillsCoverTheRightShareAndSide) {
 TEST_F(UiRendererTest, ButtonLooksAndToggleCheckmarkShow) {
     UiDrawList list;
     const UiLook looks[] = {UiLook::Normal, UiLook::Hovered, UiLook::Pressed, UiLook::Disabled};
-    for (int i = 0; i < 4; ++i) list.add({100.0f + 200 * i, 100, 150, 80}, UiButton{{{1, 1, 1, 1}, "rounded"}, looks[i]});
+    for (int i = 0; i < 4; ++i) list.add({100.0f + 200 * i, 100, 150, 80}, UiButton{{{0.5f, 0.5f, 0.5f, 1}, "rounded"}, looks[i]});
     for (bool on : {false, true})
         list.add({100.0f + 200 * on, 300, 80, 80}, UiToggle{{{{1, 1, 1, 1}, "rounded"}}, on});
     Screen s = drawn(list, {0.1f, 0.1f, 0.1f, 1});
     int normal = s.lum(175, 140), hovered = s.lum(375, 140), pressed = s.lum(575, 140), disabled = s.lum(775, 140);
-    EXPECT_GT(normal, hovered);
-    EXPECT_GT(hovered, pressed);
-    EXPECT_GT(normal - disabled, 60);
+    // Brighter under the pointer, clearly darker while held, dim when it cannot be pressed.
+    EXPECT_GT(hovered - normal, 15);
+    EXPECT_GT(normal - pressed, 25);
+    EXPECT_GT(normal - disabled, 25);
     auto dark = [](const std::uint8_t* p) { return p[0] < 100; };
     EXPECT_EQ(inkIn(s, {110, 310, 60, 60}, dark).count, 0);
     EXPECT_GT(inkIn(s, {310, 310, 60, 60}, dark).count, 300);
