@@ -8,15 +8,17 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/services/Application.h"
 #include "engine/services/Random.h"
 #include "engine/services/Settings.h"
-#include "engine/services/Application.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuProfile.h"
 #include "mission/HudMenuManager.h"
 #include "mission/PlayerVehicleManager.h"
 #include "mission/RankCurve.h"
+#include "mission/Timer.h"
 #include "monetisation/AdsManager.h"
+#include "state/LevelRecords.h"
 #include "state/MConstants.h"
 #include "state/Money.h"
 
@@ -111,6 +113,11 @@ void GameOverMenuManager::showOutcome() {
     if (AnalyticsScript* a = AnalyticsScript::instance.get())
         a->AddAnalyticsEvent(won ? "level_complete" : "level_fail",
                              {{"level_index", std::to_string(MConstants::CurrentLevelNumber)}, {"WinOrLoose", winOrLose}});
+    // The main menu's records board keeps each level's result and best winning time.
+    if (MConstants::CurrentGameMode == MConstants::LEVEL) {
+        const Timer* timer = Timer::Instance.get();
+        LevelRecords::current().recordResult(MConstants::CurrentLevelNumber, won, timer ? timer->elapsed() : 0.0);
+    }
     setText(goldReward, std::to_string(gold));
     setText(cashReward, std::to_string(cash));
     setText(xpReward, std::to_string(xp));

@@ -13,6 +13,7 @@
 #include "mission/LevelsManager.h"
 #include "mission/PlayerVehicleManager.h"
 #include "mission/RankCurve.h"
+#include "state/LevelRecords.h"
 
 namespace {
 
@@ -45,6 +46,21 @@ TEST(GameOverMenuManager, AWonMissionPaysGoldCashAndExperienceAndSaves) {
     // The handbrake holds the car from now on, and the corner map goes.
     EXPECT_TRUE(r.drivingControls->isHandBreakByGameOver);
     EXPECT_FALSE(run.activeAt("MiniMapCanvas"));
+}
+
+// Each finished mission goes to the main menu's records board: plays, wins and the best time.
+TEST(GameOverMenuManager, FinishedMissionsGoToTheRecordsBoard) {
+    HudRun run;
+    run.play(1);
+    run.seconds(1);
+    run.endMission(true);
+    ASSERT_TRUE(run.resultsShown());
+    const LevelRecord* r = LevelRecords::current().find(1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->plays, 1);
+    EXPECT_EQ(r->wins, 1);
+    ASSERT_TRUE(r->bestSeconds.has_value());
+    EXPECT_GT(*r->bestSeconds, 0);
 }
 
 // Rewards saturate at the limits of the balances' 32-bit fields instead of wrapping round.
