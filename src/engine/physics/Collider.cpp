@@ -45,9 +45,15 @@ void Collider::drop() {
 }
 
 Rigidbody* Collider::findRigidbody() const {
+    // Every collider asks this every step, so the test is a comparison of type records rather
+    // than a dynamic_cast (Rigidbody is final: its record is the whole test).
+    const TypeInfo& rigidbody = Rigidbody::staticType();
     for (const GameObject* g = &gameObject(); g; g = g->parent())
         for (const auto& c : g->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->body()) return rb;
+            if (&c->type() == &rigidbody) {
+                auto* rb = static_cast<Rigidbody*>(c.get());
+                if (rb->body()) return rb;
+            }
     return nullptr;
 }
 
