@@ -23,6 +23,7 @@ HV_REGISTER(TerrainBuilder, WorldBuilder) {
         .field("trails", &TerrainBuilder::trails)
         .field("trailWidth", &TerrainBuilder::trailWidth)
         .field("trailDepth", &TerrainBuilder::trailDepth)
+        .field("trailGrade", &TerrainBuilder::trailGrade)
         .field("river", &TerrainBuilder::river)
         .field("riverWidth", &TerrainBuilder::riverWidth)
         .field("riverDepth", &TerrainBuilder::riverDepth)
@@ -178,6 +179,7 @@ void TerrainBuilder::check(const FieldCheck& c) const {
     if (!trails.empty()) {
         c.positive("trailWidth", trailWidth);
         c.notNegative("trailDepth", trailDepth);
+        c.notNegative("trailGrade", trailGrade);
     }
     if (!river.empty()) {
         c.atLeast("river", river.size(), 2, "control points");
@@ -201,11 +203,12 @@ void TerrainBuilder::check(const FieldCheck& c) const {
 int TerrainBuilder::columns() const { return std::max(2, static_cast<int>(std::lround(size.x / cellSize)) + 1); }
 int TerrainBuilder::rows() const { return std::max(2, static_cast<int>(std::lround(size.y / cellSize)) + 1); }
 
-float TerrainBuilder::natural(float x, float z) const {
+float TerrainBuilder::natural(float x, float z, float finest) const {
     float sum = 0, amp = 1, norm = 0, freq = 1 / hillScale;
     auto s = static_cast<std::uint32_t>(seed);
     for (int o = 0; o < octaves; ++o, amp *= 0.5f, freq *= 2) {
-        sum += amp * valueNoise(x * freq, z * freq, s + static_cast<std::uint32_t>(o) * 101u);
+        // Rises and dips shorter than `finest` are left at their mean.
+        sum += amp * (1 / freq >= finest ? valueNoise(x * freq, z * freq, s + static_cast<std::uint32_t>(o) * 101u) : 0.5f);
         norm += amp;
     }
     float h = baseHeight + hillHeight * (sum / norm - 0.5f);
@@ -282,7 +285,7 @@ void TerrainBuilder::carve(std::vector<float>& h) const {
         eachSample([&](Vec3 p, float& y) {
             PathCurve::Nearest n;
             if (!line.nearest(p, half + trailWidth, n)) return;
-            float target = natural(n.point.x, n.point.z) - trailDepth;
+            float target = natural(n.point.x, n.point.z, trailGrade) - trailDepth;
             float w = n.distance <= half ? 1 : 1 - smooth01((n.distance - half) / trailWidth);
             y += (target - y) * w;
         });
@@ -362,7 +365,7 @@ void TerrainBuilder::ford(std::vector<float>& h) const {
                     shaped = bed + (water - bed) * t * t * t * t;
                 } else {
                     // The banks cut down into a gentle slope from the water's edge.
-                    float land = natural(p.x, p.z) - trailDepth;
+                    float land = natural(p.x, p.z, trailGrade) - trailDepth;
                     float target = water + (land - water) * smooth01((n.distance - half) / f.ramp);
                     shaped = std::min(y, target);
                 }

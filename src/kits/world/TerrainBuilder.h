@@ -105,6 +105,7 @@ public:
     std::vector<std::vector<Vec3>> trails;  // control points of worn trails (their y is not used)
     float trailWidth = 4;
     float trailDepth = 0.3f;
+    float trailGrade = 0;   // rises and dips of the rolling ground shorter than this (metres) are graded out of the trails
     std::vector<Vec3> river;  // control points of the river; y is the water level
     float riverWidth = 12;
     float riverDepth = 2.5f;
@@ -141,7 +142,8 @@ protected:
 
 private:
     const std::vector<float>& samples() const;
-    float natural(float x, float z) const;
+    // The ground before carving; octaves of the noise finer than `finest` metres left out.
+    float natural(float x, float z, float finest = 0) const;
     void carve(std::vector<float>& h) const;
 
     void ford(std::vector<float>& h) const;
