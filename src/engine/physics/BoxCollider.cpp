@@ -19,7 +19,7 @@ constexpr float kUprightCos = 0.985f;
 bool BoxCollider::solidBox(Vec3& solidSize, Vec3& solidCenter) const {
     solidSize = size;
     solidCenter = center;
-    if (isTrigger || findRigidbody()) return false;
+    if (isTrigger || carrier()) return false;
     const Transform& t = transform();
     Vec3 s = t.lossyScale();
     if (s.x == 0 || s.y == 0 || s.z == 0) return false;

@@ -57,6 +57,11 @@ Rigidbody* Collider::findRigidbody() const {
     return nullptr;
 }
 
+Rigidbody* Collider::carrier() const {
+    Rigidbody* const* known = system_ ? system_->carrierOf(gameObject()) : nullptr;
+    return known ? *known : findRigidbody();
+}
+
 Rigidbody* Collider::attachedRigidbody() const {
     if (staticOnly()) return nullptr;
     if (!collider_) return findRigidbody();
@@ -116,7 +121,7 @@ void Collider::rebuild(const ShapeKey& key, Rigidbody* rb) {
 
 void Collider::beforeStep() {
     if (!system_) return;
-    Rigidbody* rb = findRigidbody();
+    Rigidbody* rb = carrier();
     if (staticOnly() && rb) {
         complain("stays static: it cannot move with the Rigidbody on " + rb->gameObject().path());
         rb = nullptr;

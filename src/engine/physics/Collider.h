@@ -56,6 +56,8 @@ protected:
     virtual bool staticOnly() const { return false; }
     // The nearest rigid body on this object or a parent that is in the world.
     Rigidbody* findRigidbody() const;
+    // The same, answered once per object while the physics brings colliders in line.
+    Rigidbody* carrier() const;
     // Logs a problem with this collider once per cause.
     void complain(const std::string& why);
 

@@ -78,13 +78,39 @@ Collider* PhysicsSystem::collider(std::uint64_t userId) const {
 void PhysicsSystem::linkPending() {
     std::vector<Collider*> joining;
     joining.swap(pending_);
-    for (Collider* c : joining) c->beforeStep();
+    lineUp(joining);
+}
+
+void PhysicsSystem::lineUp(const std::vector<Collider*>& colliders) {
+    // Nothing adds or removes a Rigidbody while colliders are brought in line, so what carries
+    // an object holds for the whole pass.
+    lining_ = true;
+    carriers_.clear();
+    for (Collider* c : colliders) c->beforeStep();
+    carriers_.clear();
+    lining_ = false;
+}
+
+Rigidbody* const* PhysicsSystem::carrierOf(const GameObject& g) {
+    if (!lining_) return nullptr;
+    auto it = carriers_.find(&g);
+    if (it != carriers_.end()) return &it->second;
+    Rigidbody* found = nullptr;
+    const TypeInfo& rigidbody = Rigidbody::staticType();
+    for (const auto& c : g.components())
+        if (&c->type() == &rigidbody && static_cast<Rigidbody*>(c.get())->body()) {
+            found = static_cast<Rigidbody*>(c.get());
+            break;
+        }
+    if (!found && g.parent())
+        if (Rigidbody* const* up = carrierOf(*g.parent())) found = *up;
+    return &carriers_.emplace(&g, found).first->second;
 }
 
 void PhysicsSystem::step(double dt) {
     pending_.clear();  // every collider is brought in line below
     for (Rigidbody* rb : bodies_) rb->beforeStep();
-    for (Collider* c : colliders_) c->beforeStep();
+    lineUp(colliders_);
     for (WheelCollider* w : wheels_) w->beforeStep();
     world_.step(static_cast<float>(dt));
     for (Rigidbody* rb : bodies_) rb->afterStep();

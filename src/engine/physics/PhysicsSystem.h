@@ -61,6 +61,10 @@ public:
     void unlinked(std::uint64_t userId);
     // Brings colliders that joined since the last step into the world.
     void linkPending();
+    // While colliders are brought in line before a step: the Rigidbody (with a body) on `g` or
+    // its nearest ancestor with one, worked out once per object for all its colliders (a chunk of
+    // a world carries hundreds). Null outside that pass.
+    Rigidbody* const* carrierOf(const GameObject& g);
 
 private:
     void fill(const BulletRayHit& in, RaycastHit& out) const;
@@ -73,6 +77,9 @@ private:
     std::vector<Collider*> pending_;
     std::vector<WheelCollider*> wheels_;
     std::unordered_map<std::uint64_t, Collider*> byId_;
+    bool lining_ = false;
+    std::unordered_map<const GameObject*, Rigidbody*> carriers_;
+    void lineUp(const std::vector<Collider*>& colliders);
 };
 
 }  // namespace hv
