@@ -42,6 +42,11 @@ void TrailRoute::Awake() {
         Log::Error(where + ".trail: the terrain has " + std::to_string(t->trails.size()) + " trails, got " + std::to_string(trail));
         return;
     }
+    // A copy of a laid route comes with its waypoints.
+    if (!gameObject().children().empty()) {
+        circuit->Refresh();
+        return;
+    }
     const PathCurve& line = t->trailCurve(static_cast<std::size_t>(trail));
     float length = line.length();
     // A loop's last waypoint stops short of the first; an open trail ends at its end.

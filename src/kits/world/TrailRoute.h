@@ -3,7 +3,8 @@
 // waypoint (a child object "WP000", "WP001", ...) every `spacing` metres of the trail, `lift`
 // metres above the ground, and has the circuit read them. Opponents and the minimap then follow
 // the trail as it is carved, wherever its control points move. A loop trail makes a circuit that
-// closes on itself; an open trail's circuit runs back from its end to its start.
+// closes on itself; an open trail's circuit runs back from its end to its start. An object that
+// already has children (a copy of a laid route) keeps them.
 
 #include <string>
 

@@ -90,6 +90,11 @@ TEST_F(TerrainFeaturesTest, ALoopTrailClosesAndACircuitFollowsItOnTheGround) {
         ASSERT_TRUE(loop.nearest(p, 0.05f, n)) << "waypoint " << i;
         EXPECT_NEAR(p.y, land.heightAt(p.x, p.z) + 0.5f, 0.01f) << "waypoint " << i;
     }
+    // A copy of the circuit keeps the waypoints it came with.
+    GameObject* copy = world().Instantiate(object("Circuit"));
+    EXPECT_EQ(static_cast<int>(copy->children().size()), circuit.count());
+    EXPECT_EQ(copy->GetComponent<WaypointCircuit>()->count(), circuit.count());
+
     // The trails' dirt surface: drawn just over their ground, in the trail's colour.
     int vertices = 0;
     std::function<void(const GameObject&)> walk = [&](const GameObject& g) {
