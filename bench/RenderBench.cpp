@@ -1,6 +1,7 @@
 // Frame rate of the 3D renderer at 1280x720: 3,000 boxes on a ground plane, at quality 5
-// (shadows, MSAA) and 1 (neither); and the city world from the chase camera at its start, at
-// quality 1, 3 and 5. Needs an X display (run under xvfb-run); skips without one.
+// (shadows, MSAA) and 1 (neither); and the two worlds from the chase camera at their start, at
+// quality 1, 3 and 5 (the off-road world with the cull distances the game's cameras give layers 9
+// and 14: 100 and 150 m). Needs an X display (run under xvfb-run); skips without one.
 
 #ifdef HV_HAS_WINDOW
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 
 #include "app/GameSession.h"
+#include "engine/core/World.h"
 #include "engine/services/EngineError.h"
 #include "engine/window/SceneCollector.h"
 #include "engine/render/MeshFactory.h"
@@ -80,6 +82,51 @@ void BM_Render3000Boxes(benchmark::State& state) {
     state.counters["items"] = renderer.lastStats().itemsDrawn;
     state.counters["draw_calls"] = renderer.lastStats().drawCalls;
 }
+void BM_RenderOffroad5Day(benchmark::State& state) {
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>(
+            WindowOptions{.title = "RenderBench", .width = 1280, .height = 720, .vsync = false, .hidden = true});
+    } catch (const EngineError& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    SessionConfig c;
+    c.dataDir = "/tmp/hv-bench-render-offroad";
+    c.echoLog = false;
+    GameSession session(c);
+    std::string error;
+    if (!session.loadScene("Offroad5Day", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    session.frames(30);  // the chase camera settles behind the car
+    Renderer renderer;
+    renderer.setQuality(RenderQuality::level(static_cast<int>(state.range(0))));
+    RenderScene scene;
+    SceneCollector::collect(session.engine().world(), scene);
+    for (RenderCamera& cam : scene.cameras) {
+        cam.layerCullDistances[9] = 100;
+        cam.layerCullDistances[14] = 150;
+    }
+    renderer.render(scene, window->width(), window->height());
+    glFinish();
+    std::vector<double> frameMs;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        renderer.render(scene, window->width(), window->height());
+        window->swapBuffers();
+        glFinish();
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(frameMs.begin(), frameMs.begin() + static_cast<std::ptrdiff_t>(frameMs.size() / 2), frameMs.end());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["median_ms"] = frameMs.empty() ? 0 : frameMs[frameMs.size() / 2];
+    state.counters["items"] = renderer.lastStats().itemsDrawn;
+    state.counters["draw_calls"] = renderer.lastStats().drawCalls;
+}
+BENCHMARK(BM_RenderOffroad5Day)->ArgName("quality")->Arg(5)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
 BENCHMARK(BM_Render3000Boxes)->ArgName("quality")->Arg(5)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // "MegaCity" as the player first sees it: down Avenue7 between the towers, traffic ahead.

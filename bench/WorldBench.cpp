@@ -1,14 +1,16 @@
 // Loading each test track, whose road, barriers and trees world builders make as the scene
-// loads (wall time per load), and the city world (its street grid, districts, harbour, parks and
-// traffic), with what the loaded scene holds: objects, drawn meshes, colliders (static bodies)
-// and rigid bodies. And a large world builders' scene: terrain, city blocks and
-// a scatter of thousands of trees.
+// loads (wall time per load), and of the two worlds (the city's street grid, districts, harbour,
+// parks and traffic; the off-road terrain with its trails, river, lake, bridges and forest), with
+// what the loaded scene holds: objects, drawn meshes, colliders (static bodies) and rigid bodies;
+// one frame of logic and physics in the off-road world. And a large world builders' scene:
+// terrain, city blocks and a scatter of thousands of trees.
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 
 #include "app/GameSession.h"
+#include "engine/core/Input.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -66,6 +68,29 @@ BENCHMARK(BM_LoadRaceTrack02)->Unit(benchmark::kMillisecond);
 
 static void BM_LoadMegaCity(benchmark::State& state) { loadTrack(state, "MegaCity"); }
 BENCHMARK(BM_LoadMegaCity)->Unit(benchmark::kMillisecond);
+
+// The off-road world: 2.4 km of terrain with its trails, river, lake, bridges, farm, depot and
+// about 9,000 trees, 700 rocks and 2,000 bushes.
+static void BM_LoadOffroad5Day(benchmark::State& state) { loadTrack(state, "Offroad5Day"); }
+BENCHMARK(BM_LoadOffroad5Day)->Unit(benchmark::kMillisecond);
+
+// One frame of logic and physics in the off-road world with the player's car driving.
+static void BM_FrameOffroad5Day(benchmark::State& state) {
+    SessionConfig c;
+    c.dataDir = benchDir("hv-bench-offroad");
+    c.echoLog = false;
+    GameSession session(c);
+    std::string error;
+    if (!session.loadScene("Offroad5Day", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    session.engine().input().keyDown(hv::KeyCode::UpArrow);
+    session.frames(30);
+    for (auto _ : state) session.frames(1);
+    countScene(state, session.engine().world());
+}
+BENCHMARK(BM_FrameOffroad5Day)->Unit(benchmark::kMillisecond);
 
 // A square kilometre of terrain with a road levelled into it, 6 x 6 city blocks and 5,000 trees.
 static void BM_BuildLargeWorld(benchmark::State& state) {

@@ -15,7 +15,7 @@ namespace hv {
 
 class PhysicsSystem;
 
-class Rigidbody : public Behaviour {
+class Rigidbody final : public Behaviour {
     HV_TYPE(Rigidbody)
 public:
     ~Rigidbody() override;

@@ -27,6 +27,7 @@ HV_REGISTER(BridgeBuilder, WorldBuilder) {
         .field("pierWidth", &BridgeBuilder::pierWidth)
         .field("groundLevel", &BridgeBuilder::groundLevel)
         .field("ground", &BridgeBuilder::ground)
+        .field("onGround", &BridgeBuilder::onGround)
         .field("friction", &BridgeBuilder::friction);
 }
 
@@ -55,7 +56,19 @@ float BridgeBuilder::groundUnder(Vec3 p) const {
 }
 
 void BridgeBuilder::build(WorldChunks& chunks, GameObject&) {
-    PathCurve line = smooth ? PathCurve::through(points, false) : PathCurve::polyline(points, false);
+    std::vector<Vec3> pts = points;
+    if (onGround && ground.get()) {
+        // Heights above the line from the ground at one end to the ground at the other.
+        float g0 = groundUnder(points.front()), g1 = groundUnder(points.back()), total = 0;
+        std::vector<float> along(points.size(), 0);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            Vec3 d = points[i] - points[i - 1];
+            total += std::hypot(d.x, d.z);
+            along[i] = total;
+        }
+        for (std::size_t i = 0; i < pts.size(); ++i) pts[i].y += g0 + (g1 - g0) * (total > 0 ? along[i] / total : 0);
+    }
+    PathCurve line = smooth ? PathCurve::through(pts, false) : PathCurve::polyline(pts, false);
     float half = width * 0.5f, length = line.length();
     auto top = WorldChunks::Look::ground(material, friction);
     auto concrete = WorldChunks::Look::colour(color);

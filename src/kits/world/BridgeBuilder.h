@@ -2,7 +2,9 @@
 // A bridge along control points (their y is the top of the deck): a deck `width` wide and
 // `deckThickness` deep with a road surface on top, parapets along both edges (solid boxes at
 // least as thick and high as a barrier's), and piers every `pierSpacing` metres down to
-// `groundLevel` (or to a terrain). The deck top is solid; vehicles drive on it.
+// `groundLevel` (or to a terrain). The deck top is solid; vehicles drive on it. With `onGround`
+// and a terrain, the points' y are heights above the straight line between the ground at the two
+// ends, so the deck meets the ground there (a trail's bridge over a river).
 
 #include <vector>
 
@@ -31,6 +33,7 @@ public:
     float pierWidth = 1.6f;
     float groundLevel = 0;
     Handle<TerrainBuilder> ground;  // piers reach down to this terrain instead
+    bool onGround = false;
     float friction = 0.9f;
 
 protected:

@@ -27,6 +27,7 @@ HV_REGISTER(ScatterBuilder, WorldBuilder) {
         .field("bandFar", &ScatterBuilder::bandFar)
         .field("side", &ScatterBuilder::side)
         .field("keepOut", &ScatterBuilder::keepOut)
+        .field("clearOfTrails", &ScatterBuilder::clearOfTrails)
         .field("keepOutOf", &ScatterBuilder::keepOutOf)
         .field("keepOutMargin", &ScatterBuilder::keepOutMargin)
         .field("ground", &ScatterBuilder::ground)
@@ -146,6 +147,10 @@ std::vector<Bounds> ScatterBuilder::keepOutAreas() const {
 }
 
 bool ScatterBuilder::keptOut(Vec3 p, const std::vector<Bounds>& areas) const {
+    if (const TerrainBuilder* t = ground.get(); t && clearOfTrails) {
+        Vec3 q = t->transform().InverseTransformPoint(transform().TransformPoint(p));
+        if (t->keepsClear(q, keepOutMargin)) return true;
+    }
     for (const Bounds& b : areas)
         if (p.x > b.min.x - keepOutMargin && p.x < b.max.x + keepOutMargin && p.z > b.min.z - keepOutMargin &&
             p.z < b.max.z + keepOutMargin)

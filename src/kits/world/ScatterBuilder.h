@@ -40,6 +40,7 @@ public:
     std::vector<Handle<GameObject>> keepOutOf;  // objects placed before this one (built ones built)
     float keepOutMargin = 2;          // beyond the roads' edges and the objects' meshes
     Handle<TerrainBuilder> ground;    // items stand on this terrain (else at the area's height)
+    bool clearOfTrails = false;       // and keep keepOutMargin off its trails, river, flats and fords
 
     Vec2 sizeRange{2, 3.5f};          // height of a tree, pine or lamp; size of a rock or box
     std::vector<Color> colors{{0.16f, 0.4f, 0.16f, 1}};  // the item's main colour, one picked per item

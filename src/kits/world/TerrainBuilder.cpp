@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/render/MeshFilter.h"
+#include "kits/world/TerrainSurfaces.h"
 
 namespace hv {
 
@@ -18,19 +19,27 @@ HV_REGISTER(TerrainBuilder, WorldBuilder) {
         .field("hillScale", &TerrainBuilder::hillScale)
         .field("octaves", &TerrainBuilder::octaves)
         .field("hills", &TerrainBuilder::hills)
+        .field("flats", &TerrainBuilder::flats)
         .field("trails", &TerrainBuilder::trails)
         .field("trailWidth", &TerrainBuilder::trailWidth)
         .field("trailDepth", &TerrainBuilder::trailDepth)
+        .field("trailGrade", &TerrainBuilder::trailGrade)
         .field("river", &TerrainBuilder::river)
         .field("riverWidth", &TerrainBuilder::riverWidth)
         .field("riverDepth", &TerrainBuilder::riverDepth)
         .field("riverBank", &TerrainBuilder::riverBank)
+        .field("fords", &TerrainBuilder::fords)
+        .field("mud", &TerrainBuilder::mud)
         .field("roads", &TerrainBuilder::roads)
         .field("roadBlend", &TerrainBuilder::roadBlend)
         .field("ramps", &TerrainBuilder::ramps)
         .field("material", &TerrainBuilder::material)
         .field("textureTile", &TerrainBuilder::textureTile)
-        .field("friction", &TerrainBuilder::friction);
+        .field("friction", &TerrainBuilder::friction)
+        .field("trailSurface", &TerrainBuilder::trailSurface)
+        .field("trailMaterial", &TerrainBuilder::trailMaterial)
+        .field("mudMaterial", &TerrainBuilder::mudMaterial)
+        .field("mudFriction", &TerrainBuilder::mudFriction);
 }
 
 namespace {
@@ -97,6 +106,41 @@ nlohmann::json FieldCodec<TerrainRamp>::write(const TerrainRamp& v) {
             {"width", v.width}, {"height", v.height}};
 }
 
+void FieldCodec<TerrainFlat>::read(const nlohmann::json& j, TerrainFlat& v, LoadContext& ctx, const std::string& where) {
+    onlyKeys(j, {"at", "radius", "blend"}, where, "{\"at\": [x, y, z], \"radius\": r, \"blend\": m}");
+    if (j.contains("at")) FieldCodec<Vec3>::read(j["at"], v.at, ctx, where + ".at");
+    readNumber(j, "radius", v.radius, ctx, where);
+    readNumber(j, "blend", v.blend, ctx, where);
+}
+
+nlohmann::json FieldCodec<TerrainFlat>::write(const TerrainFlat& v) {
+    return {{"at", FieldCodec<Vec3>::write(v.at)}, {"radius", v.radius}, {"blend", v.blend}};
+}
+
+void FieldCodec<TerrainMud>::read(const nlohmann::json& j, TerrainMud& v, LoadContext& ctx, const std::string& where) {
+    onlyKeys(j, {"at", "radius", "depth"}, where, "{\"at\": [x, y, z], \"radius\": r, \"depth\": m}");
+    if (j.contains("at")) FieldCodec<Vec3>::read(j["at"], v.at, ctx, where + ".at");
+    readNumber(j, "radius", v.radius, ctx, where);
+    readNumber(j, "depth", v.depth, ctx, where);
+}
+
+nlohmann::json FieldCodec<TerrainMud>::write(const TerrainMud& v) {
+    return {{"at", FieldCodec<Vec3>::write(v.at)}, {"radius", v.radius}, {"depth", v.depth}};
+}
+
+void FieldCodec<TerrainFord>::read(const nlohmann::json& j, TerrainFord& v, LoadContext& ctx, const std::string& where) {
+    onlyKeys(j, {"at", "width", "depth", "ramp"}, where,
+             "{\"at\": [x, y, z], \"width\": m, \"depth\": m, \"ramp\": m}");
+    if (j.contains("at")) FieldCodec<Vec3>::read(j["at"], v.at, ctx, where + ".at");
+    readNumber(j, "width", v.width, ctx, where);
+    readNumber(j, "depth", v.depth, ctx, where);
+    readNumber(j, "ramp", v.ramp, ctx, where);
+}
+
+nlohmann::json FieldCodec<TerrainFord>::write(const TerrainFord& v) {
+    return {{"at", FieldCodec<Vec3>::write(v.at)}, {"width", v.width}, {"depth", v.depth}, {"ramp", v.ramp}};
+}
+
 void TerrainBuilder::check(const FieldCheck& c) const {
     c.positive("size", std::min(size.x, size.y));
     c.positive("cellSize", cellSize);
@@ -107,9 +151,27 @@ void TerrainBuilder::check(const FieldCheck& c) const {
     c.positive("hillScale", hillScale);
     c.require(octaves >= 1 && octaves <= 8, "octaves", "must be from 1 to 8, got " + std::to_string(octaves));
     for (std::size_t i = 0; i < hills.size(); ++i) c.positive("hills[" + std::to_string(i) + "].radius", hills[i].radius);
+    for (std::size_t i = 0; i < flats.size(); ++i) {
+        c.positive("flats[" + std::to_string(i) + "].radius", flats[i].radius);
+        c.notNegative("flats[" + std::to_string(i) + "].blend", flats[i].blend);
+    }
+    for (std::size_t i = 0; i < mud.size(); ++i) {
+        c.positive("mud[" + std::to_string(i) + "].radius", mud[i].radius);
+        c.notNegative("mud[" + std::to_string(i) + "].depth", mud[i].depth);
+    }
+    c.require(fords.empty() || river.size() >= 2, "fords", "need a river to cross");
+    for (std::size_t i = 0; i < fords.size(); ++i) {
+        std::string f = "fords[" + std::to_string(i) + "]";
+        c.positive(f + ".width", fords[i].width);
+        c.notNegative(f + ".depth", fords[i].depth);
+        c.positive(f + ".ramp", fords[i].ramp);
+    }
+    c.notNegative("mudFriction", mudFriction);
     for (std::size_t i = 0; i < trails.size(); ++i) {
         std::string f = "trails[" + std::to_string(i) + "]";
         c.atLeast(f, trails[i].size(), 2, "control points");
+        if (trails[i].size() >= 2 && distance(trails[i].front(), trails[i].back()) <= 0.01f)
+            c.atLeast(f, trails[i].size(), 4, "control points (a loop: three places and the first again)");
         for (std::size_t k = 1; k < trails[i].size(); ++k)
             c.require(distance(trails[i][k], trails[i][k - 1]) > 0.01f, f + "[" + std::to_string(k) + "]",
                       "is the same place as the point before it");
@@ -117,6 +179,7 @@ void TerrainBuilder::check(const FieldCheck& c) const {
     if (!trails.empty()) {
         c.positive("trailWidth", trailWidth);
         c.notNegative("trailDepth", trailDepth);
+        c.notNegative("trailGrade", trailGrade);
     }
     if (!river.empty()) {
         c.atLeast("river", river.size(), 2, "control points");
@@ -140,11 +203,12 @@ void TerrainBuilder::check(const FieldCheck& c) const {
 int TerrainBuilder::columns() const { return std::max(2, static_cast<int>(std::lround(size.x / cellSize)) + 1); }
 int TerrainBuilder::rows() const { return std::max(2, static_cast<int>(std::lround(size.y / cellSize)) + 1); }
 
-float TerrainBuilder::natural(float x, float z) const {
+float TerrainBuilder::natural(float x, float z, float finest) const {
     float sum = 0, amp = 1, norm = 0, freq = 1 / hillScale;
     auto s = static_cast<std::uint32_t>(seed);
     for (int o = 0; o < octaves; ++o, amp *= 0.5f, freq *= 2) {
-        sum += amp * valueNoise(x * freq, z * freq, s + static_cast<std::uint32_t>(o) * 101u);
+        // Rises and dips shorter than `finest` are left at their mean.
+        sum += amp * (1 / freq >= finest ? valueNoise(x * freq, z * freq, s + static_cast<std::uint32_t>(o) * 101u) : 0.5f);
         norm += amp;
     }
     float h = baseHeight + hillHeight * (sum / norm - 0.5f);
@@ -152,7 +216,56 @@ float TerrainBuilder::natural(float x, float z) const {
         float d = std::hypot(x - hill.at.x, z - hill.at.z);
         h += hill.height * smooth01(1 - d / hill.radius);
     }
+    h = flatten(x, z, h);
+    for (const TerrainMud& m : mud) {
+        float d = std::hypot(x - m.at.x, z - m.at.z) / m.radius;
+        if (d < 1) h -= m.depth * (1 - d * d);
+    }
     return h;
+}
+
+float TerrainBuilder::flatten(float x, float z, float h) const {
+    for (const TerrainFlat& f : flats) {
+        float d = std::hypot(x - f.at.x, z - f.at.z);
+        float w = d <= f.radius ? 1 : 1 - smooth01((d - f.radius) / std::max(f.blend, 1e-3f));
+        h += (f.at.y - h) * w;
+    }
+    return h;
+}
+
+bool TerrainBuilder::trailLoops(std::size_t i) const {
+    const auto& t = trails[i];
+    return t.size() >= 4 && distance(t.front(), t.back()) <= 0.01f;
+}
+
+const PathCurve& TerrainBuilder::trailCurve(std::size_t i) const {
+    if (trailCurves_.size() != trails.size()) {
+        trailCurves_.clear();
+        for (std::size_t k = 0; k < trails.size(); ++k) {
+            if (trailLoops(k)) {
+                std::vector<Vec3> pts(trails[k].begin(), trails[k].end() - 1);
+                trailCurves_.push_back(PathCurve::through(pts, true));
+            } else {
+                trailCurves_.push_back(PathCurve::through(trails[k], false));
+            }
+        }
+    }
+    return trailCurves_[i];
+}
+
+bool TerrainBuilder::keepsClear(Vec3 p, float margin) const {
+    PathCurve::Nearest n;
+    for (std::size_t i = 0; i < trails.size(); ++i)
+        if (trailCurve(i).nearest(p, trailWidth * 0.5f + margin, n)) return true;
+    if (river.size() >= 2) {
+        if (riverCurve_.empty()) riverCurve_ = PathCurve::through(river, false);
+        if (riverCurve_.nearest(p, riverWidth * 0.5f + margin + 1, n)) return true;
+    }
+    for (const TerrainFlat& f : flats)
+        if (std::hypot(p.x - f.at.x, p.z - f.at.z) < f.radius + margin) return true;
+    for (const TerrainFord& f : fords)
+        if (std::hypot(p.x - f.at.x, p.z - f.at.z) < f.width + riverWidth * 0.5f + margin) return true;
+    return false;
 }
 
 void TerrainBuilder::carve(std::vector<float>& h) const {
@@ -166,13 +279,13 @@ void TerrainBuilder::carve(std::vector<float>& h) const {
                 fn(p, h[static_cast<std::size_t>(j * cols + i)]);
             }
     };
-    for (const auto& trail : trails) {
-        PathCurve line = PathCurve::through(trail, false);
+    for (std::size_t k = 0; k < trails.size(); ++k) {
+        const PathCurve& line = trailCurve(k);
         float half = trailWidth * 0.5f;
         eachSample([&](Vec3 p, float& y) {
             PathCurve::Nearest n;
             if (!line.nearest(p, half + trailWidth, n)) return;
-            float target = natural(n.point.x, n.point.z) - trailDepth;
+            float target = natural(n.point.x, n.point.z, trailGrade) - trailDepth;
             float w = n.distance <= half ? 1 : 1 - smooth01((n.distance - half) / trailWidth);
             y += (target - y) * w;
         });
@@ -194,7 +307,8 @@ void TerrainBuilder::carve(std::vector<float>& h) const {
         });
     }
     if (river.size() >= 2) {
-        PathCurve line = PathCurve::through(river, false);
+        if (riverCurve_.empty()) riverCurve_ = PathCurve::through(river, false);
+        const PathCurve& line = riverCurve_;
         float half = riverWidth * 0.5f;
         eachSample([&](Vec3 p, float& y) {
             PathCurve::Nearest n;
@@ -210,6 +324,7 @@ void TerrainBuilder::carve(std::vector<float>& h) const {
             }
         });
     }
+    ford(h);
     for (const TerrainRamp& ramp : ramps) {
         Quat q = Quat::euler(0, ramp.heading, 0);
         Vec3 f = q * Vec3::forward(), r = q * Vec3::right();
@@ -220,6 +335,42 @@ void TerrainBuilder::carve(std::vector<float>& h) const {
             if (u < 0 || u > ramp.length || std::fabs(v) > ramp.width * 0.5f) return;
             y = std::max(y, base + ramp.height * u / ramp.length);
         });
+    }
+}
+
+void TerrainBuilder::ford(std::vector<float>& h) const {
+    if (fords.empty() || riverCurve_.empty()) return;
+    int cols = columns(), rws = rows();
+    float dx = size.x / static_cast<float>(cols - 1), dz = size.y / static_cast<float>(rws - 1);
+    float x0 = -size.x * 0.5f, z0 = -size.y * 0.5f, half = riverWidth * 0.5f;
+    for (const TerrainFord& f : fords) {
+        PathCurve::Nearest at;
+        if (!riverCurve_.nearest(f.at, size.x + size.y, at)) continue;
+        float water = at.point.y, bed = water - f.depth, reach = half + f.ramp + f.width;
+        int i0 = std::max(0, static_cast<int>((f.at.x - reach - x0) / dx)), i1 = std::min(cols - 1, static_cast<int>((f.at.x + reach - x0) / dx) + 1);
+        int j0 = std::max(0, static_cast<int>((f.at.z - reach - z0) / dz)), j1 = std::min(rws - 1, static_cast<int>((f.at.z + reach - z0) / dz) + 1);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                Vec3 p{x0 + static_cast<float>(i) * dx, 0, z0 + static_cast<float>(j) * dz};
+                PathCurve::Nearest n;
+                if (!riverCurve_.nearest(p, half + f.ramp, n)) continue;
+                float along = std::fabs(n.s - at.s);
+                if (along > f.width) continue;
+                float w = along <= f.width * 0.5f ? 1 : 1 - smooth01((along - f.width * 0.5f) / (f.width * 0.5f));
+                float& y = h[static_cast<std::size_t>(j * cols + i)];
+                float shaped;
+                if (n.distance <= half) {
+                    // A level bed under the water, rising to the water's edge.
+                    float t = n.distance / half;
+                    shaped = bed + (water - bed) * t * t * t * t;
+                } else {
+                    // The banks cut down into a gentle slope from the water's edge.
+                    float land = natural(p.x, p.z, trailGrade) - trailDepth;
+                    float target = water + (land - water) * smooth01((n.distance - half) / f.ramp);
+                    shaped = std::min(y, target);
+                }
+                y += (shaped - y) * w;
+            }
     }
 }
 
@@ -302,6 +453,7 @@ void TerrainBuilder::build(WorldChunks& chunks, GameObject& root) {
             renderer->castShadows = false;
             g->AddComponent<TerrainCollider>()->friction = friction;
         }
+    TerrainSurfaces::add(*this, chunks);
 }
 
 }  // namespace hv

@@ -1,8 +1,11 @@
 #pragma once
 // A terrain: a height field over a rectangle centred on the object, from seeded noise (rolling
-// hills of `hillHeight` and `hillScale`), with round hills raised, trails worn in, a river bed
-// carved along a curve, ground levelled under roads and ramps built up; chunked into height-field
-// meshes with a terrain collider each. Heights between samples are read back with heightAt.
+// hills of `hillHeight` and `hillScale`), with round hills raised (or hollows sunk), flat places
+// levelled, trails worn in (a trail whose last point is its first is a loop), a river bed carved
+// along a curve with shallow fords across it, mud hollows, ground levelled under roads and ramps
+// built up; chunked into height-field meshes with a terrain collider each. Trails can be drawn
+// as a dirt surface over the ground and mud as a slippery dark surface (TerrainSurfaces).
+// Heights between samples are read back with heightAt.
 
 #include <vector>
 
@@ -32,6 +35,49 @@ struct TerrainRamp {
     float height = 2;
 };
 
+// A level place (a farmyard, a lake floor): ground at `at`'s y within `radius`, meeting the
+// land around over `blend` metres. {"at": [x, y, z], "radius": 30, "blend": 20}
+struct TerrainFlat {
+    Vec3 at;
+    float radius = 20;
+    float blend = 15;
+};
+
+// A mud hollow: the ground sinks `depth` at the middle of a disc of `radius` (y not used).
+struct TerrainMud {
+    Vec3 at;
+    float radius = 8;
+    float depth = 0.25f;
+};
+
+// A ford across the river at `at` (a point on the river; y not used): over `width` metres along
+// the river its bed rises to `depth` under the water, and the banks either side come down to it
+// over `ramp` metres, so vehicles can drive through.
+struct TerrainFord {
+    Vec3 at;
+    float width = 10;
+    float depth = 0.35f;
+    float ramp = 50;
+};
+
+template <>
+struct FieldCodec<TerrainFlat> {
+    static void read(const nlohmann::json& j, TerrainFlat& v, LoadContext& ctx, const std::string& where);
+    static nlohmann::json write(const TerrainFlat& v);
+    static void remap(TerrainFlat&, const RemapTable&) {}
+};
+template <>
+struct FieldCodec<TerrainMud> {
+    static void read(const nlohmann::json& j, TerrainMud& v, LoadContext& ctx, const std::string& where);
+    static nlohmann::json write(const TerrainMud& v);
+    static void remap(TerrainMud&, const RemapTable&) {}
+};
+template <>
+struct FieldCodec<TerrainFord> {
+    static void read(const nlohmann::json& j, TerrainFord& v, LoadContext& ctx, const std::string& where);
+    static nlohmann::json write(const TerrainFord& v);
+    static void remap(TerrainFord&, const RemapTable&) {}
+};
 template <>
 struct FieldCodec<TerrainHill> {
     static void read(const nlohmann::json& j, TerrainHill& v, LoadContext& ctx, const std::string& where);
@@ -54,20 +100,35 @@ public:
     float hillHeight = 8;  // of the rolling noise, from lowest to highest
     float hillScale = 160; // metres across one rolling hill
     int octaves = 4;
-    std::vector<TerrainHill> hills;
+    std::vector<TerrainHill> hills;  // a negative height sinks a hollow
+    std::vector<TerrainFlat> flats;
     std::vector<std::vector<Vec3>> trails;  // control points of worn trails (their y is not used)
     float trailWidth = 4;
     float trailDepth = 0.3f;
+    float trailGrade = 0;   // rises and dips of the rolling ground shorter than this (metres) are graded out of the trails
     std::vector<Vec3> river;  // control points of the river; y is the water level
     float riverWidth = 12;
     float riverDepth = 2.5f;
     float riverBank = 10;     // metres over which the banks come down to the water
+    std::vector<TerrainFord> fords;
+    std::vector<TerrainMud> mud;
     std::vector<Handle<RoadBuilder>> roads;  // the ground is levelled under these roads
     float roadBlend = 12;     // metres beside a road over which the ground meets it
     std::vector<TerrainRamp> ramps;
     Material material{{1, 1, 1, 1}, "grass", {1, 1}, {}};
     float textureTile = 8;    // metres one texture tile covers
     float friction = 0.9f;
+    bool trailSurface = false;  // draw the trails as a dirt surface
+    Material trailMaterial{{0.55f, 0.43f, 0.3f, 1}, "noise", {1, 1}, {}};
+    Material mudMaterial{{0.3f, 0.22f, 0.15f, 1}, "noise", {1, 1}, {}};
+    float mudFriction = 0.45f;  // of the mud's surface (solid, just over the ground)
+
+    // Trail i's centre line in the object's space (closed for a loop), made on first use.
+    const PathCurve& trailCurve(std::size_t i) const;
+    bool trailLoops(std::size_t i) const;
+    // Whether p (the object's space) is on a trail, the river or its banks, a flat place or a
+    // ford, widened by `margin` metres: ground to keep trees and rocks off.
+    bool keepsClear(Vec3 p, float margin) const;
 
     // Height at a point of the object's space (between samples as the mesh has it), clamped to
     // the terrain's edge.
@@ -81,10 +142,16 @@ protected:
 
 private:
     const std::vector<float>& samples() const;
-    float natural(float x, float z) const;
+    // The ground before carving; octaves of the noise finer than `finest` metres left out.
+    float natural(float x, float z, float finest = 0) const;
     void carve(std::vector<float>& h) const;
 
+    void ford(std::vector<float>& h) const;
+    float flatten(float x, float z, float h) const;
+
     mutable std::vector<float> heights_;
+    mutable std::vector<PathCurve> trailCurves_;
+    mutable PathCurve riverCurve_;
 };
 
 }  // namespace hv

@@ -16,7 +16,9 @@ HV_REGISTER(WaterBuilder, WorldBuilder) {
         .field("depth", &WaterBuilder::depth)
         .field("solidBed", &WaterBuilder::solidBed)
         .field("color", &WaterBuilder::color)
-        .field("step", &WaterBuilder::step);
+        .field("step", &WaterBuilder::step)
+        .field("fords", &WaterBuilder::fords)
+        .field("fordWidth", &WaterBuilder::fordWidth);
 }
 
 namespace {
@@ -36,6 +38,8 @@ void WaterBuilder::check(const FieldCheck& c) const {
         c.positive("width", width);
         c.positive("step", step);
     }
+    c.require(fords.empty() || !points.empty(), "fords", "need a river (points) to cross");
+    if (!fords.empty()) c.positive("fordWidth", fordWidth);
     c.positive("depth", depth);
 }
 
@@ -76,16 +80,32 @@ void WaterBuilder::buildRiver(WorldChunks& chunks) const {
         Vec3 ca = line.position(s0), cb = line.position(s1), ra = line.right(s0) * half, rb = line.right(s1) * half;
         WorldMesh::quad(chunks.mesh((ca + cb) * 0.5f, look), ca - ra, cb - rb, cb + rb, ca + ra, Vec3::up());
     }
-    // The volume and the bed: boxes along the river, merged where it runs straight.
-    for (const WallPieces::Piece& p : WallPieces::along(line, 0.25f, chunks.chunkSize() * 0.5f, 1, width)) {
-        Vec3 d = p.to - p.from;
-        Vec3 f = d.normalized();
-        Quat q = Quat::lookRotation(f);
-        float len = d.length() + p.before + p.after;
-        Vec3 mid = (p.from + p.to) * 0.5f + f * ((p.after - p.before) * 0.5f);
-        chunks.addBox(mid - Vec3{0, depth * 0.5f, 0}, q, {width, depth, len}, 0.6f, true, kTag);
-        if (solidBed)
-            chunks.addBox(mid - Vec3{0, depth + kBedThickness * 0.5f, 0}, q, {width, kBedThickness, len}, 0.6f, false, kTag);
+    // The volume and the bed: boxes along the river, merged where it runs straight, left out
+    // over the fords.
+    std::vector<std::pair<float, float>> gaps;
+    for (Vec3 f : fords) {
+        PathCurve::Nearest at;
+        if (line.nearest(f, length + width, at)) gaps.push_back({at.s - fordWidth * 0.5f, at.s + fordWidth * 0.5f});
+    }
+    std::sort(gaps.begin(), gaps.end());
+    std::vector<PathCurve> stretches;
+    float from = 0;
+    for (auto [g0, g1] : gaps) {
+        if (g0 > from + 0.5f) stretches.push_back(line.section(from, g0));
+        from = std::max(from, g1);
+    }
+    if (from < length - 0.5f) stretches.push_back(from > 0 ? line.section(from, length) : line);
+    for (const PathCurve& stretch : stretches) {
+        for (const WallPieces::Piece& p : WallPieces::along(stretch, 0.25f, chunks.chunkSize() * 0.5f, 1, width)) {
+            Vec3 d = p.to - p.from;
+            Vec3 f = d.normalized();
+            Quat q = Quat::lookRotation(f);
+            float len = d.length() + p.before + p.after;
+            Vec3 mid = (p.from + p.to) * 0.5f + f * ((p.after - p.before) * 0.5f);
+            chunks.addBox(mid - Vec3{0, depth * 0.5f, 0}, q, {width, depth, len}, 0.6f, true, kTag);
+            if (solidBed)
+                chunks.addBox(mid - Vec3{0, depth + kBedThickness * 0.5f, 0}, q, {width, kBedThickness, len}, 0.6f, false, kTag);
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 // A water surface tagged "Water": a rectangle of `size` centred on the object, or a river along
 // control points (their y is the water level) `width` wide. Under the surface a trigger volume
 // `depth` deep (also tagged "Water") tells what drove in, and a solid bed at the bottom (tagged
-// "Water" too, so wheels resting on it know they are in water) keeps everything from sinking.
+// "Water" too, so wheels resting on it know they are in water) keeps everything from sinking
+// through. A river's fords (points on it) have neither: over `fordWidth` metres along the river
+// there the water is only drawn, so vehicles drive through it.
 
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@ public:
     bool solidBed = true;
     Color color{0.16f, 0.36f, 0.52f, 0.78f};  // below 1 alpha: drawn see-through
     float step = 4;                             // metres between cross-sections of a river
+    std::vector<Vec3> fords;
+    float fordWidth = 12;
 
 protected:
     void check(const FieldCheck& c) const override;

@@ -138,5 +138,44 @@ INSTANTIATE_TEST_SUITE_P(Tracks, TrackFromAbove,
                          ::testing::Values(Track{"Race_Track_01", "RaceCircuit", {100, 420, 150}},
                                            Track{"Race_Track_02-2", "BikeCircuit", {40, 500, 210}}));
 
+// The off-road world from 750 m up (the picture's long side along z): its race circuit lies on
+// the dirt of the loop trail (one in ten or so falls under a crown beside the trail or the ford's water).
+TEST_F(WorldChunksDrawTest, OffroadCircuitLiesOnItsDirtTrail) {
+    TempDir dir;
+    auto session = makeSession(dir.path, "", 1);
+    std::string error;
+    ASSERT_TRUE(session->loadScene("Offroad5Day", error)) << error;
+    session->frame();
+    World& world = session->engine().world();
+    RenderScene scene;
+    SceneCollector::collect(world, scene);
+    RenderCamera top;
+    top.position = {-480, 750, -80};
+    top.rotation = Quat::lookRotation({0, -1, 0}, {-1, 0, 0});
+    top.farClip = 2000;
+    scene.cameras = {top};
+    scene.fog.mode = FogMode::Off;
+    PixelImage img = renderer_->renderImage(scene, kWidth, kHeight);
+    if (const char* out = std::getenv("HV_RENDER_SCREENSHOT_DIR")) Screenshot::savePng(img, std::string(out) + "/offroad-above.png");
+
+    auto* circuit = world.findPath("RaceCircuit")->GetComponent<WaypointCircuit>();
+    ASSERT_GT(circuit->count(), 200);
+    int onGrass = 0;
+    for (int i = 0; i < circuit->count(); ++i) {
+        Vec2 at = project(top, circuit->point(i));
+        ASSERT_TRUE(at.x > 0 && at.x < kWidth - 1 && at.y > 0 && at.y < kHeight - 1) << "waypoint " << i << " out of the picture";
+        // The trail is three pixels wide here: grass only if no pixel next to the point shows dirt.
+        bool grass = true;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                int x = static_cast<int>(at.x) + dx, y = static_cast<int>(at.y) + dy;
+                Color c = img.average(x, y, x + 1, y + 1);
+                grass = grass && c.g > 1.2f * c.r && c.g > 1.2f * c.b;
+            }
+        onGrass += grass;
+    }
+    EXPECT_LT(onGrass, circuit->count() / 8);  // the rest under crowns beside the trail or the ford
+}
+
 }  // namespace
 }  // namespace hv
