@@ -9,10 +9,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <vector>
-
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "engine/core/World.h"
@@ -54,25 +55,29 @@ RenderScene boxField() {
     return s;
 }
 
-void BM_Render3000Boxes(benchmark::State& state) {
-    std::unique_ptr<Window> window;
+// A hidden 1280x720 window, or null with the benchmark skipped when there is no display.
+std::unique_ptr<Window> openWindow(benchmark::State& state) {
     try {
-        window = std::make_unique<Window>(
+        return std::make_unique<Window>(
             WindowOptions{.title = "RenderBench", .width = 1280, .height = 720, .vsync = false, .hidden = true});
     } catch (const EngineError& e) {
         state.SkipWithError(e.what());
-        return;
+        return nullptr;
     }
+}
+
+// Draws `scene` each iteration at the quality given as the argument: frames per second, the
+// median frame, items drawn and draw calls.
+void measureFrames(benchmark::State& state, Window& window, const RenderScene& scene) {
     Renderer renderer;
     renderer.setQuality(RenderQuality::level(static_cast<int>(state.range(0))));
-    RenderScene scene = boxField();
-    renderer.render(scene, window->width(), window->height());  // uploads meshes and textures
+    renderer.render(scene, window.width(), window.height());  // uploads meshes and textures
     glFinish();
     std::vector<double> frameMs;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        renderer.render(scene, window->width(), window->height());
-        window->swapBuffers();
+        renderer.render(scene, window.width(), window.height());
+        window.swapBuffers();
         glFinish();  // count the GPU's (llvmpipe's) work in the frame
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
@@ -82,95 +87,44 @@ void BM_Render3000Boxes(benchmark::State& state) {
     state.counters["items"] = renderer.lastStats().itemsDrawn;
     state.counters["draw_calls"] = renderer.lastStats().drawCalls;
 }
-void BM_RenderOffroad5Day(benchmark::State& state) {
-    std::unique_ptr<Window> window;
-    try {
-        window = std::make_unique<Window>(
-            WindowOptions{.title = "RenderBench", .width = 1280, .height = 720, .vsync = false, .hidden = true});
-    } catch (const EngineError& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    SessionConfig c;
-    c.dataDir = "/tmp/hv-bench-render-offroad";
-    c.echoLog = false;
-    GameSession session(c);
-    std::string error;
-    if (!session.loadScene("Offroad5Day", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    session.frames(30);  // the chase camera settles behind the car
-    Renderer renderer;
-    renderer.setQuality(RenderQuality::level(static_cast<int>(state.range(0))));
-    RenderScene scene;
-    SceneCollector::collect(session.engine().world(), scene);
-    for (RenderCamera& cam : scene.cameras) {
-        cam.layerCullDistances[9] = 100;
-        cam.layerCullDistances[14] = 150;
-    }
-    renderer.render(scene, window->width(), window->height());
-    glFinish();
-    std::vector<double> frameMs;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        renderer.render(scene, window->width(), window->height());
-        window->swapBuffers();
-        glFinish();
-        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(frameMs.begin(), frameMs.begin() + static_cast<std::ptrdiff_t>(frameMs.size() / 2), frameMs.end());
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["median_ms"] = frameMs.empty() ? 0 : frameMs[frameMs.size() / 2];
-    state.counters["items"] = renderer.lastStats().itemsDrawn;
-    state.counters["draw_calls"] = renderer.lastStats().drawCalls;
-}
-BENCHMARK(BM_RenderOffroad5Day)->ArgName("quality")->Arg(5)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
+void BM_Render3000Boxes(benchmark::State& state) {
+    auto window = openWindow(state);
+    if (window) measureFrames(state, *window, boxField());
+}
 BENCHMARK(BM_Render3000Boxes)->ArgName("quality")->Arg(5)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-// "MegaCity" as the player first sees it: down Avenue7 between the towers, traffic ahead.
-void BM_RenderMegaCity(benchmark::State& state) {
-    std::unique_ptr<Window> window;
-    try {
-        window = std::make_unique<Window>(
-            WindowOptions{.title = "RenderBench", .width = 1280, .height = 720, .vsync = false, .hidden = true});
-    } catch (const EngineError& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+// A world as the player first sees it from the chase camera after `settle` frames; `cull`:
+// per-layer cull distances given to its cameras.
+void renderWorld(benchmark::State& state, const char* scene, long settle, std::vector<std::pair<int, float>> cull) {
+    auto window = openWindow(state);
+    if (!window) return;
     SessionConfig c;
-    c.dataDir = (std::filesystem::temp_directory_path() / "hv-bench-city-render").string();
+    c.dataDir = (std::filesystem::temp_directory_path() / (std::string("hv-bench-render-") + scene)).string();
     std::filesystem::remove_all(c.dataDir);
     std::filesystem::create_directories(c.dataDir);
     c.echoLog = false;
     GameSession session(c);
     std::string error;
-    if (!session.loadScene("MegaCity", error)) {
+    if (!session.loadScene(scene, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    session.frames(60);  // the chase camera settles behind the car, traffic drives off
-    RenderScene scene;
-    SceneCollector::collect(session.engine().world(), scene);
-    Renderer renderer;
-    renderer.setQuality(RenderQuality::level(static_cast<int>(state.range(0))));
-    renderer.render(scene, window->width(), window->height());
-    glFinish();
-    std::vector<double> frameMs;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        renderer.render(scene, window->width(), window->height());
-        window->swapBuffers();
-        glFinish();
-        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(frameMs.begin(), frameMs.begin() + static_cast<std::ptrdiff_t>(frameMs.size() / 2), frameMs.end());
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["median_ms"] = frameMs.empty() ? 0 : frameMs[frameMs.size() / 2];
-    state.counters["items"] = renderer.lastStats().itemsDrawn;
-    state.counters["draw_calls"] = renderer.lastStats().drawCalls;
+    session.frames(settle);
+    RenderScene rs;
+    SceneCollector::collect(session.engine().world(), rs);
+    for (RenderCamera& cam : rs.cameras)
+        for (auto [layer, distance] : cull) cam.layerCullDistances[static_cast<size_t>(layer)] = distance;
+    measureFrames(state, *window, rs);
 }
+
+// The off-road world behind the player's car, with the cull distances the game's cameras give
+// layers 9 and 14.
+void BM_RenderOffroad5Day(benchmark::State& state) { renderWorld(state, "Offroad5Day", 30, {{9, 100.0f}, {14, 150.0f}}); }
+BENCHMARK(BM_RenderOffroad5Day)->ArgName("quality")->Arg(5)->Arg(3)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// "MegaCity" down Avenue7 between the towers, traffic driving off ahead.
+void BM_RenderMegaCity(benchmark::State& state) { renderWorld(state, "MegaCity", 60, {}); }
 BENCHMARK(BM_RenderMegaCity)->ArgName("quality")->Arg(1)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace
