@@ -100,13 +100,13 @@ void AutopilotDriver::release(hv::Engine& engine) {
     status_ = "off";
 }
 
-void AutopilotDriver::steerTo(hv::Engine& engine, hv::GameObject& player, hv::Vec3 aim, float wantSpeed) {
+void AutopilotDriver::steerTo(hv::Engine& engine, hv::GameObject& player, hv::Vec3 aim, float wantSpeed, bool racing) {
     hv::Transform& t = player.transform();
     auto* rb = player.GetComponentInParent<hv::Rigidbody>();
     float speed = rb ? hv::dot(rb->velocity(), t.forward()) : 0.0f;
     float angle = angleTo(t, aim);
     // Slower the more it has to turn, so the curve stays on the road.
-    wantSpeed *= std::clamp(1.0f - std::fabs(angle) / (kPi * 0.6f), 0.2f, 1.0f);
+    if (!racing) wantSpeed *= std::clamp(1.0f - std::fabs(angle) / (kPi * 0.6f), 0.2f, 1.0f);
     float steer = std::clamp(angle / 0.6f, -1.0f, 1.0f);
     float gas = 0, brake = 0;
     bool handbrake = false;
@@ -125,6 +125,15 @@ void AutopilotDriver::steerTo(hv::Engine& engine, hv::GameObject& player, hv::Ve
 }
 
 void AutopilotDriver::drive(hv::Engine& engine) {
+    driveFrame(engine);
+    // Each change of what it does goes to the log once.
+    if (status_ != logged_) {
+        engine.log().write(hv::LogLevel::Info, "autopilot: " + status_);
+        logged_ = status_;
+    }
+}
+
+void AutopilotDriver::driveFrame(hv::Engine& engine) {
     hv::Input& in = engine.input();
     if (pointerDown_) {
         in.pointerButton(0, false);
@@ -133,6 +142,11 @@ void AutopilotDriver::drive(hv::Engine& engine) {
     if (clickCooldown_ > 0) --clickCooldown_;
     hv::World& world = engine.world();
 
+    // What stands in front of the game first, as a player closes it: an ad once it can be
+    // closed or skipped, the rating panel.
+    if (clickCooldown_ == 0 && (clickBound(engine, "AdCanvas", "Close") || clickBound(engine, "AdCanvas", "Skip") ||
+                                clickBound(engine, "GameOverMenuManager", "closeRateUs")))
+        return;
     if (MConstants::isGameOver) {
         setInputs(engine, 0, 0, 0, true);
         status_ = "results";
@@ -166,11 +180,20 @@ void AutopilotDriver::drive(hv::Engine& engine) {
         float ahead = 8.0f + 0.35f * speed;
         hv::Vec3 aim = circuit->routePosition(d + ahead);
         // Slow for the bend ahead: the turn between the route here and 25 m on.
-        hv::Vec3 a = circuit->routeDirection(d), b = circuit->routeDirection(d + 10.0f + speed);
-        float bend = std::acos(std::clamp(hv::dot(a, b), -1.0f, 1.0f));
-        float want = kRaceTopSpeed * std::clamp(1.0f - bend / (kPi * 0.5f), 0.35f, 1.0f);
+        // Slow for the sharpest bend of the stretch it can still brake for: the speed at which
+        // the bend's curvature asks kCornerGrip of sideways grip.
+        float want = kRaceTopSpeed;
+        float reach = speed * speed / (2.0f * kRaceBrake) + 10.0f;
+        for (float s = 0; s < reach; s += 5.0f) {
+            hv::Vec3 a = circuit->routeDirection(d + s), b = circuit->routeDirection(d + s + 10.0f);
+            float curvature = std::acos(std::clamp(hv::dot(a, b), -1.0f, 1.0f)) / 10.0f;
+            if (curvature < 1e-4f) continue;
+            float corner = std::sqrt(kCornerGrip / curvature);
+            // What it may go at here to be down to that speed when it gets there.
+            want = std::min(want, std::sqrt(corner * corner + 2.0f * kRaceBrake * s));
+        }
         status_ = "racing";
-        steerTo(engine, *player, aim, want);
+        steerTo(engine, *player, aim, want, true);
         return;
     }
     if (!target) {
@@ -185,7 +208,7 @@ void AutopilotDriver::drive(hv::Engine& engine) {
     float want = std::min(kTopSpeed, std::sqrt(2.0f * kComfortDecel * std::max(0.0f, dist - 0.5f)));
     if (dist < 1.2f) want = 0;
     status_ = dist < 1.2f ? "waiting in the zone" : "driving to " + target->name();
-    steerTo(engine, *player, aim, want);
+    steerTo(engine, *player, aim, want, false);
 }
 
 std::string AutopilotDriver::levelKind(const hv::World& world) {

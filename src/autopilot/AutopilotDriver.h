@@ -20,7 +20,9 @@ public:
     // Gentle enough for loose crates on a bed (m/s per second of planned change).
     static constexpr float kComfortDecel = 2.5f;
     static constexpr float kTopSpeed = 14.0f;      // m/s on the way to a zone
-    static constexpr float kRaceTopSpeed = 22.0f;  // m/s round a circuit
+    static constexpr float kRaceTopSpeed = 32.0f;  // m/s round a circuit
+    static constexpr float kCornerGrip = 8.0f;     // m/s^2 of sideways grip it plans corners with
+    static constexpr float kRaceBrake = 6.0f;      // m/s^2 it plans to brake with before a corner
 
     // Feeds the inputs of the frame about to run; call once before each frame.
     void drive(hv::Engine& engine);
@@ -35,10 +37,11 @@ public:
     const std::string& status() const { return status_; }
 
 private:
+    void driveFrame(hv::Engine& engine);
     // Presses the first shown button bound to Type.Operation; false when none is shown.
     bool clickBound(hv::Engine& engine, const char* type, const char* op);
     hv::GameObject* chooseTarget(const hv::World& world, bool& isRace) const;
-    void steerTo(hv::Engine& engine, hv::GameObject& player, hv::Vec3 aim, float wantSpeed);
+    void steerTo(hv::Engine& engine, hv::GameObject& player, hv::Vec3 aim, float wantSpeed, bool racing);
     void setInputs(hv::Engine& engine, float gas, float brake, float steer, bool handbrake);
 
     RouteGraph routes_;
@@ -48,4 +51,5 @@ private:
     bool handbrake_ = false;
     float gas_ = -1, brake_ = -1, steer_ = -2;  // as last fed (none yet)
     std::string status_ = "idle";
+    std::string logged_;
 };
