@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/services/DataFile.h"
 #include "engine/services/EngineError.h"
+#include "mission/LevelsManager.h"
 #include "state/MConstants.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +72,11 @@ int runAutopilotLevel(const Options& o, std::ostream& out, std::ostream& err) {
     }
     session->startRecording(o.scene);
     if (!loadFirstScene(*session, o, err)) return 2;
+    if (LevelsManager::instance.get() && !LevelsManager::current()) {
+        out << "autopilot: level " << MConstants::CurrentLevelNumber << " missing kind - game 0 s wall 0 s reason the scene "
+            << o.scene << " has no such level\n";
+        return 1;
+    }
     session->autopilot().pressNext = false;  // the run ends on the level's results
     session->setAutopilot(true);
     hv::Engine& e = session->engine();
@@ -88,10 +94,13 @@ int runAutopilotLevel(const Options& o, std::ostream& out, std::ostream& err) {
     ReplayEnd end = session->endState();
     std::string file = session->saveRecording(error);
     std::string kind = AutopilotDriver::levelKind(e.world());
+    // A loss that gives no reason of its own is the clock's, as the results screen reads it.
+    std::string reason = MConstants::failReason.empty() ? "Time Out!" : MConstants::failReason;
     char line[512];
     std::snprintf(line, sizeof line, "autopilot: level %d %s kind %s game %.1f s wall %.2f s%s%s", MConstants::CurrentLevelNumber,
                   !end.over ? "unfinished" : end.won ? "won" : "lost", kind.c_str(), e.time().time, wall,
-                  end.over && !end.won ? " reason " : "", end.over && !end.won ? MConstants::failReason.c_str() : "");
+                  !(end.over && end.won) ? " reason " : "",
+                  !end.over ? "not over when the autopilot gave up" : !end.won ? reason.c_str() : "");
     out << line << "\n";
     if (!file.empty()) out << "replay: " << file << "\n";
     else err << "replay not saved: " << error << "\n";
