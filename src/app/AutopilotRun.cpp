@@ -138,7 +138,7 @@ int runReplay(const Options& o, std::ostream& out, std::ostream& err, const Repl
         return 2;
     }
     std::shared_ptr<void> window;
-    if (openWindow && !(window = openWindow(*session, err))) return 2;
+    if (openWindow && !(window = openWindow(*session, r, err))) return 2;
     ro.level.reset();
     if (!loadFirstScene(*session, ro, err)) return 2;
     hv::Engine& e = session->engine();

@@ -18,7 +18,8 @@ int runAutopilotLevel(const Options& o, std::ostream& out, std::ostream& err);
 // Plays a replay back; 0 when it ends where it was recorded, 1 when not (saying where), 2 for a
 // damaged or foreign file (one line). openWindow, when given, opens the window on the session
 // (keeping it open while what it returns lives) and the frames are drawn there.
-using ReplayWindow = std::function<std::shared_ptr<void>(GameSession&, std::ostream& err)>;
+// The window opens at the replay's screen size, so its pointer clicks land where they did.
+using ReplayWindow = std::function<std::shared_ptr<void>(GameSession&, const ReplayFile&, std::ostream& err)>;
 int runReplay(const Options& o, std::ostream& out, std::ostream& err, const ReplayWindow& openWindow = {});
 
 // Compares the end reached with the recorded one; false with what differs.

@@ -129,6 +129,9 @@ void GameSession::startRecording(const std::string& firstScene) {
     recording_->scene = firstScene;
     recording_->assetsDir = config_.assetsDir;
     recording_->sets = config_.sets;
+    hv::Vec2 screen = engine_->input().screenSize();
+    recording_->screenWidth = static_cast<int>(screen.x);
+    recording_->screenHeight = static_cast<int>(screen.y);
     std::string error;
     std::vector<std::uint8_t> bytes;
     if (hv::DataFile::readLimited(config_.dataDir + "/GameState.Gd", 2 * 1024 * 1024, bytes, error) ==

@@ -182,6 +182,7 @@ std::string ReplayFile::encode() const {
     s += "scene " + scene + "\n";
     s += "assets " + assetsDir + "\n";
     s += "level " + std::to_string(level) + "\n";
+    s += "screen " + std::to_string(screenWidth) + " " + std::to_string(screenHeight) + "\n";
     for (const auto& kv : sets) s += "set " + kv + "\n";
     s += "profile " + (profile.empty() ? std::string("none") : hex(profile)) + "\n";
     s += "frames " + std::to_string(frames.size()) + "\n";
@@ -234,6 +235,10 @@ ReplayFile ReplayFile::decode(const std::string& text) {
         else if (key == "assets") r.assetsDir = w.rest();
         else if (key == "level") r.level = static_cast<int>(w.integer(0, 1 << 20));
         else if (key == "set") r.sets.push_back(w.rest());
+        else if (key == "screen") {
+            r.screenWidth = static_cast<int>(w.integer(1, 65536));
+            r.screenHeight = static_cast<int>(w.integer(1, 65536));
+        }
         else if (key == "profile") {
             std::string h = w.word();
             if (h != "none") {

@@ -39,6 +39,7 @@ public:
     std::string scene;
     std::string assetsDir;
     int level = 0;
+    int screenWidth = 1280, screenHeight = 720;  // the screen at the start, in pixels
     std::vector<std::string> sets;
     std::vector<std::uint8_t> profile;  // GameState.Gd at the start; empty: none
     std::vector<Frame> frames;

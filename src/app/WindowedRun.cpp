@@ -171,9 +171,9 @@ bool WindowedRun::screenshot(const std::string& file, std::string& error, int mu
 
 int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     if (!o.replay.empty())
-        return runReplay(o, out, err, [&o](GameSession& s, std::ostream& e) -> std::shared_ptr<void> {
+        return runReplay(o, out, err, [&o](GameSession& s, const ReplayFile& r, std::ostream& e) -> std::shared_ptr<void> {
             try {
-                auto w = std::make_shared<WindowedRun>(s, o.windowWidth, o.windowHeight, o.fullscreen);
+                auto w = std::make_shared<WindowedRun>(s, r.screenWidth, r.screenHeight, o.fullscreen);
                 w->setScripted(true);  // the replay's inputs play, not the player's
                 return w;
             } catch (const hv::EngineError& ex) {
