@@ -139,6 +139,8 @@ int runReplay(const Options& o, std::ostream& out, std::ostream& err, const Repl
     }
     std::shared_ptr<void> window;
     if (openWindow && !(window = openWindow(*session, r, err))) return 2;
+    // The screen the run started on (a window sizes it itself).
+    if (!openWindow) session->engine().input().setScreenSize({float(r.screenWidth), float(r.screenHeight)});
     ro.level.reset();
     if (!loadFirstScene(*session, ro, err)) return 2;
     hv::Engine& e = session->engine();

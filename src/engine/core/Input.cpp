@@ -108,7 +108,9 @@ void Input::scroll(float v) {
     pendingScroll_ += v;
 }
 void Input::setAxis(const std::string& name, float v) {
-    if (journal_) {
+    // Feeding the value it already has changes nothing: the journal keeps changes only.
+    auto same = pendingAxes_.find(name);
+    if (journal_ && !(same != pendingAxes_.end() && same->second == v)) {
         InputFeed f;
         f.kind = InputFeed::Kind::Axis;
         f.value = Vec3(v, 0, 0);
@@ -127,7 +129,7 @@ void Input::setAcceleration(Vec3 a) {
     acceleration_ = a;
 }
 void Input::setScreenSize(Vec2 size) {
-    if (journal_) {
+    if (journal_ && !(size.x == screen_.x && size.y == screen_.y)) {
         InputFeed f;
         f.kind = InputFeed::Kind::ScreenSize;
         f.value = Vec3(size.x, size.y, 0);
