@@ -73,6 +73,9 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
             if (auto w = wanted.lock()) *w = level;
         });
     syncScreen();
+    // F4: the autopilot takes over the driving, or gives it back.
+    overlay_->addSwitch(
+        SDLK_F4, "autopilot", [&session] { return session.autopilotOn(); }, [&session](bool on) { session.setAutopilot(on); });
     session.engine().setRenderer([this] { draw(); });
 }
 
