@@ -5,7 +5,7 @@
 set(engine_low engine/core engine/services)
 set(engine_all ${engine_low} engine/render engine/ui engine/audio engine/physics engine/animation
     engine/services/ads)
-set(game_folders state mission menus garage monetisation)
+set(game_folders state mission menus garage monetisation autopilot)
 
 set(allowed_formats/nrbf)
 set(allowed_engine/services)

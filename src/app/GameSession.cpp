@@ -7,6 +7,7 @@
 #include "engine/services/DataFile.h"
 #include "engine/services/EngineError.h"
 #include "engine/core/SceneManager.h"
+#include "engine/services/DataFile.h"
 #include "state/MConstants.h"
 
 namespace fs = std::filesystem;
@@ -105,4 +106,64 @@ GameSession::~GameSession() = default;
 
 bool GameSession::loadScene(const std::string& name, std::string& error) {
     return engine_->scenes().loadNow(name, error);
+}
+
+void GameSession::frame(double dt) {
+    if (autopilotOn_) autopilot_.drive(*engine_);
+    if (recording_) {
+        recording_->frames.push_back({dt, std::move(journal_)});
+        journal_.clear();
+    }
+    engine_->frame(dt);
+}
+
+void GameSession::setAutopilot(bool on) {
+    if (autopilotOn_ && !on) autopilot_.release(*engine_);
+    autopilotOn_ = on;
+}
+
+void GameSession::startRecording(const std::string& firstScene) {
+    recording_ = std::make_unique<ReplayFile>();
+    recording_->seed = config_.seed;
+    recording_->dt = config_.dt;
+    recording_->scene = firstScene;
+    recording_->assetsDir = config_.assetsDir;
+    recording_->sets = config_.sets;
+    hv::Vec2 screen = engine_->input().screenSize();
+    recording_->screenWidth = static_cast<int>(screen.x);
+    recording_->screenHeight = static_cast<int>(screen.y);
+    std::string error;
+    std::vector<std::uint8_t> bytes;
+    if (hv::DataFile::readLimited(config_.dataDir + "/GameState.Gd", 2 * 1024 * 1024, bytes, error) ==
+        hv::DataFile::ReadStatus::Ok)
+        recording_->profile = std::move(bytes);
+    journal_.clear();
+    engine_->input().setJournal(&journal_);
+}
+
+ReplayEnd GameSession::endState() {
+    ReplayEnd e;
+    e.scene = engine_->scenes().activeScene();
+    e.over = MConstants::isGameOver;
+    e.won = MConstants::isPlayerWin;
+    if (hv::GameObject* p = hv::GameObject::FindWithTag("PlayerMain")) {
+        e.hasVehicle = true;
+        e.position = p->transform().position();
+    }
+    return e;
+}
+
+std::string GameSession::saveRecording(std::string& error) {
+    if (!recording_) return "";
+    engine_->input().setJournal(nullptr);
+    recording_->level = MConstants::CurrentLevelNumber;
+    recording_->end = endState();
+    std::string file;
+    try {
+        file = recording_->save(config_.dataDir);
+    } catch (const ReplayError& e) {
+        error = e.what();
+    }
+    recording_.reset();
+    return file;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ReplayFile.h"
+#include "autopilot/AutopilotDriver.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UiEvents.h"
 
@@ -32,7 +34,25 @@ public:
     // Loads the first scene now; false with the reason when it is refused.
     bool loadScene(const std::string& name, std::string& error);
     // One frame of the fixed step.
-    void frame() { engine_->frame(config_.dt); }
+    void frame() { frame(config_.dt); }
+    // One frame of step dt: the autopilot's inputs when it drives, the frame's inputs into the
+    // recording when one runs, then the engine's frame.
+    void frame(double dt);
+
+    // The autopilot plays through the player's inputs while it is on.
+    AutopilotDriver& autopilot() { return autopilot_; }
+    bool autopilotOn() const { return autopilotOn_; }
+    void setAutopilot(bool on);
+
+    // Records every input from now on (call after the first scene has loaded: the replay starts
+    // from the start of that scene's load, firstScene).
+    void startRecording(const std::string& firstScene);
+    bool recording() const { return recording_ != nullptr; }
+    // Ends the recording with the state reached and writes it to the data folder's replays;
+    // the file written, or "" with the reason in error.
+    std::string saveRecording(std::string& error);
+    // Where the run stands: scene, mission over and won, the player's vehicle.
+    ReplayEnd endState();
     void frames(long n) {
         for (long i = 0; i < n && !engine_->quitRequested(); ++i) frame();
     }
@@ -44,6 +64,10 @@ public:
 
 private:
     hv::UiEvents events_;
+    AutopilotDriver autopilot_;
+    bool autopilotOn_ = false;
+    std::unique_ptr<ReplayFile> recording_;
+    std::vector<hv::InputFeed> journal_;
     std::function<void()> scriptHook_;
     SessionConfig config_;
     std::unique_ptr<hv::Engine> engine_;

@@ -1,5 +1,6 @@
 #include "app/HeadlessRun.h"
 
+#include "app/AutopilotRun.h"
 #include "app/GameSession.h"
 #include "app/RunSetup.h"
 #include "app/ScenarioRunner.h"
@@ -14,6 +15,8 @@
 
 int runHeadless(const Options& o, std::ostream& out, std::ostream& err) {
     // The script is read before anything starts, so a malformed one changes nothing.
+    if (!o.replay.empty()) return runReplay(o, out, err);
+    if (o.autopilot && o.script.empty()) return runAutopilotLevel(o, out, err);
     std::optional<ScenarioScript> script;
     if (!loadScriptOption(o, script, err)) return 2;
     std::unique_ptr<GameSession> session;

@@ -36,6 +36,10 @@ Options Options::parse(const std::vector<std::string>& args) {
         if (args.size() < 2 || args[1] != "dump") throw std::invalid_argument(args[0] + ": expected \"" + args[0] + " dump\"");
         o.command = args[0] == "profile" ? Command::ProfileDump : Command::PromoDump;
         i = 2;
+    } else if (!args.empty() && args[0] == "autopilot") {
+        o.command = Command::AutopilotLevels;
+        o.headless = true;
+        i = 1;
     }
     auto value = [&](const std::string& opt) -> std::string {
         if (i + 1 >= args.size()) throw std::invalid_argument(opt + ": needs a value");
@@ -44,7 +48,7 @@ Options Options::parse(const std::vector<std::string>& args) {
         if (args[i + 1].empty()) throw std::invalid_argument(opt + ": the value is empty");
         return args[++i];
     };
-    bool dumping = o.command != Command::Run;
+    bool dumping = o.command == Command::ProfileDump || o.command == Command::PromoDump;
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -71,6 +75,20 @@ Options Options::parse(const std::vector<std::string>& args) {
             o.windowHeight = static_cast<int>(parseLong("--window", v.substr(x + 1), 64, kMaxWindowSide));
         } else if (a == "--scene") o.scene = value(a);
         else if (a == "--script") o.script = value(a);
+        else if (a == "--autopilot") o.autopilot = true;
+        else if (a == "--replay") o.replay = value(a);
+        else if (a == "--level") o.level = static_cast<int>(parseLong(a, value(a), 1, 10000));
+        else if (a == "--levels") {
+            std::string v = value(a);
+            auto dash = v.find('-');
+            if (dash == std::string::npos) {
+                o.levelsFrom = o.levelsTo = static_cast<int>(parseLong(a, v, 1, 10000));
+            } else {
+                o.levelsFrom = static_cast<int>(parseLong(a, v.substr(0, dash), 1, 10000));
+                o.levelsTo = static_cast<int>(parseLong(a, v.substr(dash + 1), 1, 10000));
+            }
+            if (o.levelsTo < o.levelsFrom) throw std::invalid_argument("--levels " + v + ": expected FIRST-LAST, e.g. 1-20");
+        }
         else if (a == "--seed") o.seed = static_cast<std::uint64_t>(parseLong(a, value(a), 0));
         else if (a == "--dt") {
             std::string v = value(a);
@@ -99,6 +117,10 @@ Options Options::parse(const std::vector<std::string>& args) {
             else throw std::invalid_argument("--log-level " + v + ": expected info, warning, error or none");
         } else throw std::invalid_argument(a + ": unknown option (see --help)");
     }
+    if (o.command == Command::AutopilotLevels && o.scene == "UIScene")
+        throw std::invalid_argument("autopilot: --scene names the gameplay scene whose levels it plays");
+    if (!o.replay.empty() && (o.autopilot || !o.script.empty()))
+        throw std::invalid_argument("--replay: plays the file's own inputs (no --autopilot or --script with it)");
     return o;
 }
 
@@ -115,6 +137,9 @@ usage: haulvane [options]
   --seed N              seed of the uniform random source (default 0)
   --dt S                fixed frame step of headless and scripted runs (default 1/60)
   --frames N            stop after N frames (headless default without a script: 60)
+  --autopilot           the autopilot plays (headless: the level, until its results)
+  --level N             the level the first scene starts
+  --replay FILE         play a replay back (headless or in the window) and check its end
   --set KEY=VALUE       override one setting (see assets/settings.json)
   --log FILE            also write the log to FILE
   --log-level LEVEL     log lines shown on stderr: info (default), warning, error or none
@@ -122,6 +147,8 @@ usage: haulvane [options]
 
   haulvane profile dump [--data-dir DIR]   print the stored profile as JSON
   haulvane promo dump [--data-dir DIR]     print the stored promotion list as JSON
+  haulvane autopilot --scene S --levels A-B [--seed N]   the autopilot plays each level
+                        headless from a fresh profile and prints a table
 
 exit status: 0 success; 1 a scenario expectation failed; 2 bad options, a malformed
 script, or data that cannot be read (with one line on stderr saying what and where)

@@ -16,7 +16,7 @@ struct Options {
     // The widest or tallest window, in pixels.
     static constexpr long kMaxWindowSide = 16384;
 
-    enum class Command { Run, ProfileDump, PromoDump, Help, Version };
+    enum class Command { Run, ProfileDump, PromoDump, AutopilotLevels, Help, Version };
     Command command = Command::Run;
     bool headless = false;
     int windowWidth = 1280, windowHeight = 720;
@@ -24,6 +24,10 @@ struct Options {
     std::string dataDir;  // empty: the per-user data folder
     std::string scene = "UIScene";
     std::string script;
+    bool autopilot = false;       // the autopilot plays (headless: one level, ending on its results)
+    std::optional<int> level;     // the level number the first scene starts
+    std::string replay;           // a replay file to play back
+    int levelsFrom = 1, levelsTo = 1;  // haulvane autopilot --levels A-B
     std::uint64_t seed = 0;
     std::optional<double> dt;
     std::optional<long> frames;

@@ -3,6 +3,8 @@
 #include <exception>
 #include <new>
 
+#include "state/MConstants.h"
+
 SessionConfig sessionConfigFor(const Options& o, bool headless) {
     SessionConfig c;
     c.headless = headless;
@@ -35,6 +37,8 @@ bool loadScriptOption(const Options& o, std::optional<ScenarioScript>& script, s
 
 bool loadFirstScene(GameSession& session, const Options& o, std::ostream& err) {
     std::string error;
+    // As the level menu starts a level: the number first, then the scene.
+    if (o.level) MConstants::CurrentLevelNumber = *o.level;
     if (session.loadScene(o.scene, error)) return finishRun(session, 0, err) == 0;
     err << "scene \"" << o.scene << "\" not loaded: " << error << "\n";
     return false;

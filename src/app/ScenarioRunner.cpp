@@ -419,6 +419,7 @@ bool ScenarioRunner::step(const ScriptCommand& c, std::string& failure) {
             return true;
         }
         case K::Quit: e.services().application.requestQuit(); return true;
+        case K::Autopilot: session_.setAutopilot(c.down); return true;
     }
     return true;
 }

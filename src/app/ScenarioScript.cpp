@@ -289,6 +289,11 @@ ScenarioScript ScenarioScript::parse(const std::string& text, const std::string&
                 throw ScriptError(at + ": expected \"focus lost\" or \"focus gained\"");
             c.kind = K::Focus;
             c.down = t.w[1] == "gained";
+        } else if (k == "autopilot") {
+            t.need(2, "autopilot on|off");
+            if (t.w[1] != "on" && t.w[1] != "off") throw ScriptError(at + ": expected \"autopilot on\" or \"autopilot off\"");
+            c.kind = K::Autopilot;
+            c.down = t.w[1] == "on";
         } else if (k == "ads") {
             t.need(3, "ads next RESULT");
             static const std::set<std::string> results = {"finished", "skipped", "failed", "unfilled"};

@@ -27,7 +27,7 @@ struct Condition {
 };
 
 struct ScriptCommand {
-    enum class Kind { Frames, Wait, Until, Click, Key, Press, Hold, Drag, Scroll, Focus, AdsNext, Expect, Report, Screenshot, Quit, Place, Level };
+    enum class Kind { Frames, Wait, Until, Click, Key, Press, Hold, Drag, Scroll, Focus, AdsNext, Expect, Report, Screenshot, Quit, Place, Level, Autopilot };
     Kind kind = Kind::Frames;
     int line = 0;
     std::string source;  // the line as written
@@ -35,7 +35,7 @@ struct ScriptCommand {
     double seconds = 0, x = 0, y = 0;
     std::string arg;  // path, key, input, ad result, file
     std::vector<double> numbers;  // place: X Y Z and, when given, Euler angles X Y Z
-    bool down = false;  // key down; focus gained
+    bool down = false;  // key down; focus gained; autopilot on
     std::optional<Condition> cond;
 };
 

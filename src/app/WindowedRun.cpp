@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "app/AutopilotRun.h"
 #include "app/RunSetup.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
@@ -76,6 +77,9 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
             if (auto w = wanted.lock()) *w = level;
         });
     syncScreen();
+    // F4: the autopilot takes over the driving, or gives it back.
+    overlay_->addSwitch(
+        SDLK_F4, "autopilot", [&session] { return session.autopilotOn(); }, [&session](bool on) { session.setAutopilot(on); });
     session.engine().setRenderer([this] { draw(); });
 }
 
@@ -110,7 +114,7 @@ void WindowedRun::play(std::optional<long> frames) {
         if (!open) break;
         syncScreen();  // after a resize, this frame already has the new size
         input_->endFrame(engine.input());
-        engine.frame(dt);  // the engine caps long frames
+        session_.frame(dt);  // the engine caps long frames
         if (engine.quitRequested()) break;
         double now = steadySeconds();
         dt = now - last;
@@ -175,6 +179,17 @@ bool WindowedRun::screenshot(const std::string& file, std::string& error, int mu
 }
 
 int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
+    if (!o.replay.empty())
+        return runReplay(o, out, err, [&o](GameSession& s, const ReplayFile& r, std::ostream& e) -> std::shared_ptr<void> {
+            try {
+                auto w = std::make_shared<WindowedRun>(s, r.screenWidth, r.screenHeight, o.fullscreen);
+                w->setScripted(true);  // the replay's inputs play, not the player's
+                return w;
+            } catch (const hv::EngineError& ex) {
+                e << "haulvane: " << ex.what() << "; use --headless to run without a window\n";
+                return nullptr;
+            }
+        });
     // The script is read before anything starts, so a malformed one changes nothing.
     std::optional<ScenarioScript> script;
     if (!loadScriptOption(o, script, err)) return 2;
@@ -193,11 +208,19 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         err << e.what() << "\n";
         return 2;
     }
-    if (!loadFirstScene(*session, o, err)) return 2;
     if (!script) {
+        // Free play is recorded from the first scene on, for a replay of it.
+        session->startRecording(o.scene);
+        if (!loadFirstScene(*session, o, err)) return 2;
+        session->setAutopilot(o.autopilot);
         run->play(o.frames);
+        std::string error;
+        std::string file = session->saveRecording(error);
+        if (file.empty()) err << "replay not saved: " << error << "\n";
+        else session->engine().log().write(hv::LogLevel::Info, "replay saved: " + file);
         return finishRun(*session, 0, err);
     }
+    if (!loadFirstScene(*session, o, err)) return 2;
     ScenarioRunner runner(*session, out, err);
     runner.screenshot = [&](const std::string& file, std::string& why) { return run->screenshot(file, why); };
     run->setScripted(true);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AutopilotRun.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/WindowedRun.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         case Options::Command::Version: std::cout << "haulvane " << HV_VERSION << "\n"; return 0;
         case Options::Command::ProfileDump:
         case Options::Command::PromoDump: return runDump(options, std::cout, std::cerr);
+        case Options::Command::AutopilotLevels: return runAutopilotLevels(options, std::cout, std::cerr);
         case Options::Command::Run: break;
     }
     return options.headless ? runHeadless(options, std::cout, std::cerr) : runWindowed(options, std::cout, std::cerr);

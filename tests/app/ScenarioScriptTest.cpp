@@ -18,10 +18,15 @@ TEST(ScenarioScript, ParsesCommandsConditionsAndStrings) {
         "\n"
         "key down escape\n"
         "focus lost\n"
-        "focus gained\n",
+        "focus gained\n"
+        "autopilot on\n"
+        "autopilot off\n",
         "t.hvs");
     const auto& c = s.commands();
-    ASSERT_EQ(c.size(), 9u);
+    ASSERT_EQ(c.size(), 11u);
+    EXPECT_EQ(c[9].kind, ScriptCommand::Kind::Autopilot);
+    EXPECT_TRUE(c[9].down);
+    EXPECT_FALSE(c[10].down);
     EXPECT_EQ(c[0].count, 3);
     EXPECT_EQ(c[1].kind, ScriptCommand::Kind::Until);
     EXPECT_DOUBLE_EQ(c[1].seconds, 5);
@@ -80,6 +85,8 @@ TEST(ScenarioScript, MalformedLinesNameFileAndLine) {
         {"level 0", "N must be a number from 1 to 1000, not 0"},
         {"level 1.5", "level number from 1"},
         {"focus away", "focus lost"},
+        {"autopilot", "expected \"autopilot on|off\""},
+        {"autopilot maybe", "expected \"autopilot on\" or \"autopilot off\""},
     };
     for (const auto& c : cases) {
         try {

@@ -47,12 +47,120 @@ std::string keyName(KeyCode k) {
     return "none";
 }
 
-void Input::keyDown(KeyCode k) { pendingKeys_.push_back({k, true}); }
-void Input::keyUp(KeyCode k) { pendingKeys_.push_back({k, false}); }
-void Input::pointerMove(Vec2 s) { pendingPointer_ = s; }
-void Input::pointerButton(int b, bool down) { pendingButtons_.emplace_back(b, down); }
-void Input::touch(const Touch& t) { pendingTouches_.push_back(t); }
-void Input::scroll(float v) { pendingScroll_ += v; }
+void Input::keyDown(KeyCode k) {
+    if (journal_) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::Key;
+        f.key = k;
+        f.down = true;
+        note(std::move(f));
+    }
+    pendingKeys_.push_back({k, true});
+}
+void Input::keyUp(KeyCode k) {
+    if (journal_) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::Key;
+        f.key = k;
+        f.down = false;
+        note(std::move(f));
+    }
+    pendingKeys_.push_back({k, false});
+}
+void Input::pointerMove(Vec2 s) {
+    if (journal_) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::PointerMove;
+        f.value = Vec3(s.x, s.y, 0);
+        note(std::move(f));
+    }
+    pendingPointer_ = s;
+}
+void Input::pointerButton(int b, bool down) {
+    if (journal_) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::PointerButton;
+        f.button = b;
+        f.down = down;
+        note(std::move(f));
+    }
+    pendingButtons_.emplace_back(b, down);
+}
+void Input::touch(const Touch& t) {
+    if (journal_) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::Touch;
+        f.button = t.fingerId;
+        f.value = Vec3(t.position.x, t.position.y, 0);
+        f.delta = t.deltaPosition;
+        f.phase = t.phase;
+        note(std::move(f));
+    }
+    pendingTouches_.push_back(t);
+}
+void Input::scroll(float v) {
+    if (journal_) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::Scroll;
+        f.value = Vec3(v, 0, 0);
+        note(std::move(f));
+    }
+    pendingScroll_ += v;
+}
+void Input::setAxis(const std::string& name, float v) {
+    // Feeding the value it already has changes nothing: the journal keeps changes only.
+    auto same = pendingAxes_.find(name);
+    if (journal_ && !(same != pendingAxes_.end() && same->second == v)) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::Axis;
+        f.value = Vec3(v, 0, 0);
+        f.axis = name;
+        note(std::move(f));
+    }
+    pendingAxes_[name] = v;
+}
+void Input::setAcceleration(Vec3 a) {
+    if (journal_) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::Acceleration;
+        f.value = a;
+        note(std::move(f));
+    }
+    acceleration_ = a;
+}
+void Input::setScreenSize(Vec2 size) {
+    if (journal_ && !(size.x == screen_.x && size.y == screen_.y)) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::ScreenSize;
+        f.value = Vec3(size.x, size.y, 0);
+        note(std::move(f));
+    }
+    screen_ = size;
+}
+void Input::setFocus(bool has) {
+    if (journal_) {
+        InputFeed f;
+        f.kind = InputFeed::Kind::Focus;
+        f.down = has;
+        note(std::move(f));
+    }
+    pendingFocus_ = has;
+}
+
+void Input::apply(const InputFeed& f) {
+    using K = InputFeed::Kind;
+    switch (f.kind) {
+        case K::Key: f.down ? keyDown(f.key) : keyUp(f.key); break;
+        case K::PointerMove: pointerMove({f.value.x, f.value.y}); break;
+        case K::PointerButton: pointerButton(f.button, f.down); break;
+        case K::Touch: touch({f.button, {f.value.x, f.value.y}, f.delta, f.phase}); break;
+        case K::Scroll: scroll(f.value.x); break;
+        case K::Axis: setAxis(f.axis, f.value.x); break;
+        case K::Acceleration: setAcceleration(f.value); break;
+        case K::ScreenSize: setScreenSize({f.value.x, f.value.y}); break;
+        case K::Focus: setFocus(f.down); break;
+    }
+}
 
 void Input::beginFrame() {
     focusChanged_ = pendingFocus_ != focus_;

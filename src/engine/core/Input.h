@@ -39,6 +39,19 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+// One thing fed to the input between two frames, as a replay keeps it.
+struct InputFeed {
+    enum class Kind { Key, PointerMove, PointerButton, Touch, Scroll, Axis, Acceleration, ScreenSize, Focus };
+    Kind kind = Kind::Key;
+    KeyCode key = KeyCode::None;
+    int button = 0;     // pointer button; touch finger
+    bool down = false;  // key or button down; focus gained
+    Vec3 value;         // pointer, screen size (x, y); acceleration; scroll, axis (x)
+    Vec2 delta;         // touch movement
+    TouchPhase phase = TouchPhase::Began;
+    std::string axis;
+};
+
 class Input {
 public:
     // Fed by the backends and scripts.
@@ -48,13 +61,18 @@ public:
     void pointerButton(int button, bool down);
     void touch(const Touch& t);
     void scroll(float v);
-    void setAxis(const std::string& name, float v) { pendingAxes_[name] = v; }
-    void setAcceleration(Vec3 a) { acceleration_ = a; }
-    void setScreenSize(Vec2 size) { screen_ = size; }
+    void setAxis(const std::string& name, float v);
+    void setAcceleration(Vec3 a);
+    void setScreenSize(Vec2 size);
     void setSafeInsets(SafeInsets insets) { safeInsets_ = insets; }
     // The window (the phone's app) gained or lost the focus: minimised, another window in
     // front, the app sent to the background.
-    void setFocus(bool has) { pendingFocus_ = has; }
+    void setFocus(bool has);
+
+    // While set, every feed is also appended to `journal` (a replay's recording).
+    void setJournal(std::vector<InputFeed>* journal) { journal_ = journal; }
+    // Feeds it again, as it was fed.
+    void apply(const InputFeed& f);
 
     // Moves what was fed since the last frame into this frame.
     void beginFrame();
@@ -89,6 +107,10 @@ public:
     static Vec3 Acceleration();
 
 private:
+    void note(InputFeed f) {
+        if (journal_) journal_->push_back(std::move(f));
+    }
+    std::vector<InputFeed>* journal_ = nullptr;
     struct KeyEvent {
         KeyCode key;
         bool down;

@@ -6,8 +6,18 @@
 
 namespace hv {
 
+void DevOverlay::addSwitch(SDL_Keycode key, std::string label, std::function<bool()> get, std::function<void(bool)> set) {
+    switches_.push_back({key, std::move(label), std::move(get), std::move(set)});
+}
+
 bool DevOverlay::processEvent(const SDL_Event& e) {
-    if (e.type != SDL_KEYDOWN || e.key.keysym.sym != SDLK_F3) return false;
+    if (e.type != SDL_KEYDOWN) return false;
+    for (const Switch& s : switches_) {
+        if (e.key.keysym.sym != s.key) continue;
+        if (!e.key.repeat) s.set(!s.get());
+        return true;
+    }
+    if (e.key.keysym.sym != SDLK_F3) return false;
     if (!e.key.repeat) visible_ = !visible_;
     return true;
 }
@@ -38,6 +48,8 @@ void DevOverlay::frame(float frameSeconds, int drawCalls, int objects, int bodie
         ImGui::Text("draw calls %d", drawCalls);
         ImGui::Text("objects    %d", objects);
         ImGui::Text("bodies     %d", bodies);
+        for (const Switch& s : switches_)
+            ImGui::Text("%s %s: %s", SDL_GetKeyName(s.key), s.label.c_str(), s.get() ? "on" : "off");
     }
     ImGui::End();
 }

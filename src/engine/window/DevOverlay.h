@@ -1,10 +1,14 @@
 #pragma once
-// F3 developer overlay: frame rate, a graph of recent frame times, and engine counts.
-// While hidden it only records the frame time; no ImGui window is submitted.
+// F3 developer overlay: frame rate, a graph of recent frame times, and engine counts, and the
+// developer switches the game adds (each on a function key, listed with its state while the
+// overlay shows). While hidden it only records the frame time; no ImGui window is submitted.
 
 #include <SDL.h>
 
 #include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace hv {
 
@@ -15,6 +19,9 @@ public:
     void setVisible(bool visible) { visible_ = visible; }
     bool visible() const { return visible_; }
 
+    // A switch that `key` flips (while the overlay is shown or not): get reads it, set changes it.
+    void addSwitch(SDL_Keycode key, std::string label, std::function<bool()> get, std::function<void(bool)> set);
+
     // Once a frame, between UiRenderer::newFrame() and UiRenderer::render().
     void frame(float frameSeconds, int drawCalls, int objects, int bodies);
 
@@ -23,6 +30,13 @@ private:
     std::array<float, kHistory> frameMs_{};
     int next_ = 0, count_ = 0;
     bool visible_ = false;
+    struct Switch {
+        SDL_Keycode key;
+        std::string label;
+        std::function<bool()> get;
+        std::function<void(bool)> set;
+    };
+    std::vector<Switch> switches_;
 };
 
 }  // namespace hv

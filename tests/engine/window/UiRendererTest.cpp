@@ -269,6 +269,37 @@ TEST_F(UiRendererTest, ButtonLooksAndToggleCheckmarkShow) {
     EXPECT_GT(inkIn(s, {310, 310, 60, 60}, dark).count, 300);
 }
 
+// A developer switch flips on its key, shown or hidden, once per press; F3 still shows the
+// overlay, and a key no switch has is not taken.
+TEST_F(UiRendererTest, DevOverlaySwitchesFlipOnTheirKeys) {
+    DevOverlay overlay;
+    bool on = false;
+    int sets = 0;
+    overlay.addSwitch(SDLK_F4, "autopilot", [&] { return on; }, [&](bool v) { on = v, ++sets; });
+    SDL_Event f4{};
+    f4.type = SDL_KEYDOWN;
+    f4.key.keysym.sym = SDLK_F4;
+    EXPECT_TRUE(overlay.processEvent(f4));
+    EXPECT_TRUE(on);
+    f4.key.repeat = 1;
+    EXPECT_TRUE(overlay.processEvent(f4));
+    EXPECT_TRUE(on);
+    f4.key.repeat = 0;
+    EXPECT_TRUE(overlay.processEvent(f4));
+    EXPECT_FALSE(on);
+    EXPECT_EQ(sets, 2);
+    EXPECT_FALSE(overlay.visible());
+    SDL_Event f3 = f4;
+    f3.key.keysym.sym = SDLK_F3;
+    EXPECT_TRUE(overlay.processEvent(f3));
+    EXPECT_TRUE(overlay.visible());
+    SDL_Event f5 = f4;
+    f5.key.keysym.sym = SDLK_F5;
+    EXPECT_FALSE(overlay.processEvent(f5));
+    for (int frame = 0; frame < 2; ++frame) drawn({}, {0, 0, 0, 1}, [&] { overlay.frame(1 / 60.0f, 1, 2, 3); });
+    EXPECT_GT(ImGui::GetDrawData()->CmdListsCount, 0);
+}
+
 TEST_F(UiRendererTest, DevOverlaySubmitsNothingWhileHidden) {
     DevOverlay overlay;
     SDL_Event f3{};

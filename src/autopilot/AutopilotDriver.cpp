@@ -1,0 +1,222 @@
+#include "autopilot/AutopilotDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiBinding.h"
+#include "engine/ui/UiLayout.h"
+#include "kits/WaypointCircuit.h"
+#include "mission/CheckPoint.h"
+#include "mission/CheckPointController.h"
+#include "mission/FinishLineController.h"
+#include "mission/PickPassengers.h"
+#include "state/MConstants.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Signed angle (radians, positive to the right) from the vehicle's heading to the point, level.
+float angleTo(const hv::Transform& t, hv::Vec3 aim) {
+    hv::Vec3 f = t.forward(), d = aim - t.position();
+    float a = std::atan2(d.x, d.z) - std::atan2(f.x, f.z);
+    while (a > kPi) a -= 2 * kPi;
+    while (a < -kPi) a += 2 * kPi;
+    return a;
+}
+
+float levelDistance(hv::Vec3 a, hv::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+}  // namespace
+
+bool AutopilotDriver::clickBound(hv::Engine& engine, const char* type, const char* op) {
+    hv::GameObject* found = nullptr;
+    engine.world().forEachObject([&](hv::GameObject& g) {
+        auto* b = g.GetComponent<hv::Button>();
+        if (!b || !g.activeInHierarchy()) return true;
+        for (const auto& bd : b->onClick)
+            if (hv::bindingMatches(bd, type, op, std::nullopt)) found = &g;
+        return found == nullptr;
+    });
+    if (!found) return false;
+    hv::UiScreen screen = hv::UiScreen::of(engine.input());
+    hv::UiRect rect;
+    if (!hv::UiLayout::rectOf(engine.world(), *found, screen, rect)) return false;
+    // Pressed this frame, released over it the next: a click, as the pointer makes one.
+    engine.input().pointerMove(rect.center());
+    engine.input().pointerButton(0, true);
+    pointerDown_ = true;
+    clickCooldown_ = 30;
+    status_ = std::string("pressed ") + op;
+    return true;
+}
+
+hv::GameObject* AutopilotDriver::chooseTarget(const hv::World& world, bool& isRace) const {
+    isRace = false;
+    if (CheckPointController* c = CheckPointController::instance.get())
+        if (hv::GameObject* t = c->targetCheckPoint.get(); t && t->activeInHierarchy()) return t;
+    if (world.FindObjectOfType<FinishLineController>() && world.FindObjectOfType<hv::WaypointCircuit>()) {
+        isRace = true;
+        return nullptr;
+    }
+    // Without a chain: the pickup first, then the zone that ends the level.
+    hv::GameObject* pickup = nullptr;
+    hv::GameObject* finish = nullptr;
+    world.forEachObject([&](hv::GameObject& g) {
+        if (!g.activeInHierarchy()) return true;
+        if (auto* p = g.GetComponent<PickPassengers>(); p && !p->fired() && !pickup) pickup = &g;
+        if (auto* cp = g.GetComponent<CheckPoint>(); cp && !cp->fired() && !finish) finish = &g;
+        return true;
+    });
+    return pickup ? pickup : finish;
+}
+
+void AutopilotDriver::setInputs(hv::Engine& engine, float gas, float brake, float steer, bool handbrake) {
+    hv::Input& in = engine.input();
+    // An axis keeps its value until it is fed again: fed only when it changes.
+    // In steps of 1/64, so a steady hand feeds (and a replay keeps) few changes.
+    auto feed = [&](const char* axis, float v, float& last) {
+        v = std::round(v * 64.0f) / 64.0f;
+        if (v != last) in.setAxis(axis, v);
+        last = v;
+    };
+    feed("Gas", gas, gas_);
+    feed("Brake", brake, brake_);
+    feed("Horizontal", steer, steer_);
+    if (handbrake != handbrake_) {
+        if (handbrake) in.keyDown(hv::KeyCode::Space);
+        else in.keyUp(hv::KeyCode::Space);
+        handbrake_ = handbrake;
+    }
+}
+
+void AutopilotDriver::release(hv::Engine& engine) {
+    setInputs(engine, 0, 0, 0, false);
+    if (pointerDown_) engine.input().pointerButton(0, false);
+    pointerDown_ = false;
+    status_ = "off";
+}
+
+void AutopilotDriver::steerTo(hv::Engine& engine, hv::GameObject& player, hv::Vec3 aim, float wantSpeed, bool racing) {
+    hv::Transform& t = player.transform();
+    auto* rb = player.GetComponentInParent<hv::Rigidbody>();
+    float speed = rb ? hv::dot(rb->velocity(), t.forward()) : 0.0f;
+    float angle = angleTo(t, aim);
+    // Slower the more it has to turn, so the curve stays on the road.
+    if (!racing) wantSpeed *= std::clamp(1.0f - std::fabs(angle) / (kPi * 0.6f), 0.2f, 1.0f);
+    float steer = std::clamp(angle / 0.6f, -1.0f, 1.0f);
+    float gas = 0, brake = 0;
+    bool handbrake = false;
+    if (wantSpeed < 0.3f) {
+        // Stopping: brake while rolling, then the handbrake, never the brake at a standstill
+        // (held there, it backs the vehicle away).
+        if (speed > 0.8f) brake = std::clamp(speed * 0.25f, 0.2f, 1.0f);
+        handbrake = speed <= 0.8f;
+        steer = 0;
+    } else if (speed < wantSpeed) {
+        gas = std::clamp((wantSpeed - speed) * 0.35f, 0.15f, 1.0f);
+    } else if (speed > wantSpeed + 0.5f) {
+        brake = std::clamp((speed - wantSpeed) * 0.3f, 0.0f, 1.0f);
+    }
+    setInputs(engine, gas, brake, steer, handbrake);
+}
+
+void AutopilotDriver::drive(hv::Engine& engine) {
+    driveFrame(engine);
+    // Each change of what it does goes to the log once.
+    if (status_ != logged_) {
+        engine.log().write(hv::LogLevel::Info, "autopilot: " + status_);
+        logged_ = status_;
+    }
+}
+
+void AutopilotDriver::driveFrame(hv::Engine& engine) {
+    hv::Input& in = engine.input();
+    if (pointerDown_) {
+        in.pointerButton(0, false);
+        pointerDown_ = false;
+    }
+    if (clickCooldown_ > 0) --clickCooldown_;
+    hv::World& world = engine.world();
+
+    // What stands in front of the game first, as a player closes it: an ad once it can be
+    // closed or skipped, the rating panel.
+    if (clickCooldown_ == 0 && (clickBound(engine, "AdCanvas", "Close") || clickBound(engine, "AdCanvas", "Skip") ||
+                                clickBound(engine, "GameOverMenuManager", "closeRateUs")))
+        return;
+    if (MConstants::isGameOver) {
+        setInputs(engine, 0, 0, 0, true);
+        status_ = "results";
+        if (pressNext && clickCooldown_ == 0) clickBound(engine, "GameOverMenuManager", "NextLevel");
+        return;
+    }
+    if (!MConstants::isGameStarted) {
+        setInputs(engine, 0, 0, 0, false);
+        if (clickCooldown_ == 0 && !clickBound(engine, "ReadyToGO", "StartGame")) status_ = "waiting for the start";
+        return;
+    }
+    hv::GameObject* player = hv::GameObject::FindWithTag("PlayerMain");
+    if (!player) {
+        setInputs(engine, 0, 0, 0, false);
+        status_ = "no vehicle";
+        return;
+    }
+    if (routesFor_.get() != player) {
+        routes_.build(world);
+        routesFor_ = hv::Handle<hv::GameObject>(player);
+    }
+    hv::Vec3 at = player->transform().position();
+    auto* rb = player->GetComponentInParent<hv::Rigidbody>();
+    float speed = rb ? rb->velocity().length() : 0.0f;
+
+    bool isRace = false;
+    hv::GameObject* target = chooseTarget(world, isRace);
+    if (isRace) {
+        const hv::WaypointCircuit* circuit = world.FindObjectOfType<hv::WaypointCircuit>();
+        float d = circuit->closestDistance(at);
+        float ahead = 8.0f + 0.35f * speed;
+        hv::Vec3 aim = circuit->routePosition(d + ahead);
+        // Slow for the bend ahead: the turn between the route here and 25 m on.
+        // Slow for the sharpest bend of the stretch it can still brake for: the speed at which
+        // the bend's curvature asks kCornerGrip of sideways grip.
+        float want = kRaceTopSpeed;
+        float reach = speed * speed / (2.0f * kRaceBrake) + 10.0f;
+        for (float s = 0; s < reach; s += 5.0f) {
+            hv::Vec3 a = circuit->routeDirection(d + s), b = circuit->routeDirection(d + s + 10.0f);
+            float curvature = std::acos(std::clamp(hv::dot(a, b), -1.0f, 1.0f)) / 10.0f;
+            if (curvature < 1e-4f) continue;
+            float corner = std::sqrt(kCornerGrip / curvature);
+            // What it may go at here to be down to that speed when it gets there.
+            want = std::min(want, std::sqrt(corner * corner + 2.0f * kRaceBrake * s));
+        }
+        status_ = "racing";
+        steerTo(engine, *player, aim, want, true);
+        return;
+    }
+    if (!target) {
+        setInputs(engine, 0, 0, 0, true);
+        status_ = "no target";
+        return;
+    }
+    hv::Vec3 goal = target->transform().position();
+    float dist = levelDistance(at, goal);
+    hv::Vec3 aim = routes_.aimPoint(at, goal, 8.0f + 0.35f * speed);
+    // A speed it can lose at a comfortable rate before the zone's middle.
+    float want = std::min(kTopSpeed, std::sqrt(2.0f * kComfortDecel * std::max(0.0f, dist - 0.5f)));
+    if (dist < 1.2f) want = 0;
+    status_ = dist < 1.2f ? "waiting in the zone" : "driving to " + target->name();
+    steerTo(engine, *player, aim, want, false);
+}
+
+std::string AutopilotDriver::levelKind(const hv::World& world) {
+    if (world.FindObjectOfType<FinishLineController>()) return "race";
+    bool pickup = false;
+    world.forEachObject([&](hv::GameObject& g) {
+        pickup = g.activeInHierarchy() && g.GetComponent<PickPassengers>();
+        return !pickup;
+    });
+    return pickup ? "pickup" : "checkpoints";
+}
