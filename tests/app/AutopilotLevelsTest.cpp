@@ -7,26 +7,10 @@
 
 #include "support/FixtureAssets.h"
 #include "support/TempDir.h"
+#include "support/GameProcess.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;
-};
-
-Result runGame(const std::string& env, const std::string& args) {
-    std::string cmd = env + " " + std::string(HV_EXE) + " " + args + " 2>&1";
-    Result r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
 
 bool hasRow(const std::string& out, const std::string& pattern) {
     return std::regex_search(out, std::regex("(^|\n)" + pattern));
@@ -41,7 +25,7 @@ TEST(AutopilotLevels, PrintsTheTableAndFailsWhenALevelIsLost) {
     TempDir data;
     const std::string env = "HAULVANE_ASSETS=" + assets.path();
     // Level 2 of the fixture is a timed level with no end to reach: it can only be lost.
-    Result all = runGame(env, "autopilot --scene MissionTest --levels 1-3 --seed 2 --data-dir " + data.path);
+    GameProcessResult all = runGameEnv(env, "autopilot --scene MissionTest --levels 1-3 --seed 2 --data-dir " + data.path);
     EXPECT_EQ(all.status, 1) << all.output;
     EXPECT_TRUE(hasRow(all.output, "level +world +kind +result +game s +wall s +reason")) << all.output;
     EXPECT_TRUE(hasRow(all.output, "1 +MissionTest +checkpoints +won +16\\.0 ")) << all.output;
@@ -50,12 +34,12 @@ TEST(AutopilotLevels, PrintsTheTableAndFailsWhenALevelIsLost) {
     for (const char* progress : {"autopilot: level 1 of 1-3...", "autopilot: level 3 of 1-3..."})
         EXPECT_NE(all.output.find(progress), std::string::npos) << all.output;
 
-    Result race = runGame(env, "autopilot --scene RaceTest --levels 1-2 --data-dir " + data.path);
+    GameProcessResult race = runGameEnv(env, "autopilot --scene RaceTest --levels 1-2 --data-dir " + data.path);
     EXPECT_EQ(race.status, 1) << race.output;
     EXPECT_TRUE(hasRow(race.output, "1 +RaceTest +race +won ")) << race.output;
     EXPECT_TRUE(hasRow(race.output, "2 +RaceTest +- +missing .*has no such level")) << race.output;
 
-    Result won = runGame(env, "autopilot --scene PickupTest --levels 1 --data-dir " + data.path);
+    GameProcessResult won = runGameEnv(env, "autopilot --scene PickupTest --levels 1 --data-dir " + data.path);
     EXPECT_EQ(won.status, 0) << won.output;
     EXPECT_TRUE(hasRow(won.output, "1 +PickupTest +pickup +won ")) << won.output;
 }
@@ -63,7 +47,7 @@ TEST(AutopilotLevels, PrintsTheTableAndFailsWhenALevelIsLost) {
 TEST(AutopilotLevels, BadCommandLinesAreRefused) {
     for (const char* args : {"autopilot --levels 1-3", "autopilot --scene RaceTest --levels 3-1",
                              "autopilot --scene RaceTest --levels x", "--headless --replay f.hvr --autopilot"}) {
-        Result r = runGame("", args);
+        GameProcessResult r = runGameEnv("", args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
     }

@@ -10,27 +10,10 @@
 #include "engine/services/DataFile.h"
 #include "monetisation/PromoCodec.h"
 #include "support/GameRun.h"
+#include "support/GameProcess.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;  // stdout and stderr
-};
-
-// `redirect` picks what is read: by default stdout and stderr, or stderr alone with "2>&1 >/dev/null".
-Result runGame(const std::string& args, const std::string& redirect = "2>&1") {
-    std::string cmd = std::string(HV_EXE) + " " + args + " " + redirect;
-    Result r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
 
 }  // namespace
 

@@ -11,28 +11,12 @@
 #include "app/ReplayFile.h"
 #include "support/FixtureAssets.h"
 #include "support/TempDir.h"
+#include "support/GameProcess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status;
-    std::string output;
-};
-
-Result runGame(const std::string& env, const std::string& args) {
-    std::string cmd = env + " " + std::string(HV_EXE) + " " + args + " 2>&1";
-    Result r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -56,12 +40,12 @@ std::vector<fs::path> replaysIn(const std::string& dataDir) {
 struct RecordedRun {
     FixtureAssets assets{"mission"};
     TempDir data{"hv-replay"};
-    Result run;
+    GameProcessResult run;
     std::string replay;
     std::string env() const { return "HAULVANE_ASSETS=" + assets.path(); }
 
     explicit RecordedRun(const std::string& scene) {
-        run = runGame(env(), "--headless --autopilot --seed 3 --log-level none --scene " + scene + " --data-dir " + data.path);
+        run = runGameEnv(env(), "--headless --autopilot --seed 3 --log-level none --scene " + scene + " --data-dir " + data.path);
         auto files = replaysIn(data.path);
         if (files.size() == 1) replay = files[0].string();
     }
@@ -83,7 +67,7 @@ TEST(Replay, RecordedLevelsReplayToTheSameEnd) {
         EXPECT_EQ(r.scene, scene);
         EXPECT_TRUE(r.end.over && r.end.won && r.end.hasVehicle);
 
-        Result back = runGame(rec.env(), "--headless --log-level none --replay " + rec.replay);
+        GameProcessResult back = runGameEnv(rec.env(), "--headless --log-level none --replay " + rec.replay);
         EXPECT_EQ(back.status, 0) << back.output;
         EXPECT_NE(back.output.find("matches its recorded end"), std::string::npos) << back.output;
     }
@@ -97,7 +81,7 @@ TEST(Replay, AReplayThatEndsElsewhereSaysSo) {
     ReplayFile r = ReplayFile::load(rec.replay);
     r.end.position.z += 0.05f;
     writeAll(rec.replay, r.encode());
-    Result back = runGame(rec.env(), "--headless --log-level none --replay " + rec.replay);
+    GameProcessResult back = runGameEnv(rec.env(), "--headless --log-level none --replay " + rec.replay);
     EXPECT_EQ(back.status, 1) << back.output;
     EXPECT_NE(back.output.find("does not match its recorded end"), std::string::npos) << back.output;
 }
@@ -126,13 +110,13 @@ TEST(Replay, DamagedOrForeignFilesAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeAll(rec.replay, c.text);
-        Result back = runGame(rec.env(), "--headless --log-level none --replay " + rec.replay);
+        GameProcessResult back = runGameEnv(rec.env(), "--headless --log-level none --replay " + rec.replay);
         EXPECT_EQ(back.status, 2) << back.output;
         EXPECT_NE(back.output.find(c.says), std::string::npos) << back.output;
         EXPECT_NE(back.output.find(rec.replay), std::string::npos) << back.output;
         EXPECT_EQ(std::count(back.output.begin(), back.output.end(), '\n'), 1) << back.output;
     }
-    Result missing = runGame(rec.env(), "--headless --replay " + rec.data.file("none.hvr"));
+    GameProcessResult missing = runGameEnv(rec.env(), "--headless --replay " + rec.data.file("none.hvr"));
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.output.find("no such file"), std::string::npos) << missing.output;
 }
