@@ -100,14 +100,15 @@ static void BM_RaceTrack01Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceTrack01Frame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
-// "MegaCity" as shipped, its traffic about the player's car, which the bench drives round the ring.
+// "MegaCity" as shipped with level 1, its traffic about the player's car, which the bench drives round the ring.
 static void BM_MegaCityFrame(benchmark::State& state) {
     auto session = loadScene(state, "MegaCity");
     if (!session) return;
     hv::World& w = session->engine().world();
     auto* ring = w.findPath("Traffic/Ring")->GetComponent<hv::WaypointCircuit>();
-    auto* car = w.findPath("PlayerCar")->GetComponent<hv::CarController>();
-    auto* traffic = w.findPath("MainCamera")->GetComponent<hv::TrafficSystem>();
+    // The car of level 1, spawned at its start; the traffic rides along with the camera.
+    auto* car = w.findWithTag("PlayerMain")->GetComponent<hv::CarController>();
+    auto* traffic = w.FindObjectOfType<hv::TrafficSystem>();
     car->transform().setPosition({843, 0.3f, -600});
     hv::DrivingControls::frameRule = [](hv::DrivingControls&) { return false; };
     for (int i = 0; i < 120; ++i) {

@@ -120,8 +120,8 @@ TEST_F(MegaCityTest, TheHarbourIsWaterToDriveIntoAndLandOn) {
 TEST_F(MegaCityTest, TrafficDrivesOnTheRoads) {
     ASSERT_TRUE(city->loaded);
     city->seconds(3);
-    const auto& traffic = *city->component<TrafficSystem>("MainCamera");
-    ASSERT_GE(traffic.cars().size(), 10u);
+    const auto& traffic = *city->world().FindObjectOfType<TrafficSystem>();
+    ASSERT_GE(traffic.cars().size(), 5u);  // round the level's start on the south avenue
     std::vector<RoadBuilder*> roads = city->find("Roads")->GetComponentsInChildren<RoadBuilder>();
     for (const auto& h : traffic.cars()) {
         const TrafficCar* car = h.get();
@@ -138,7 +138,7 @@ TEST_F(MegaCityTest, TrafficDrivesOnTheRoads) {
 
 TEST_F(MegaCityTest, BothLanesOfEveryTrafficCircuitLieOnTheRoads) {
     ASSERT_TRUE(city->loaded);
-    const auto& traffic = *city->component<TrafficSystem>("MainCamera");
+    const auto& traffic = *city->world().FindObjectOfType<TrafficSystem>();
     std::vector<RoadBuilder*> roads = city->find("Roads")->GetComponentsInChildren<RoadBuilder>();
     auto onRoad = [&](Vec3 p) {
         return std::any_of(roads.begin(), roads.end(), [&](RoadBuilder* r) {
@@ -160,8 +160,16 @@ TEST_F(MegaCityTest, BothLanesOfEveryTrafficCircuitLieOnTheRoads) {
 
 TEST_F(MegaCityTest, EachTrafficCarSeesEveryVehicleNearItFromTheGrid) {
     ASSERT_TRUE(city->loaded);
-    city->seconds(1);
-    auto& traffic = *city->component<TrafficSystem>("MainCamera");
+    city->seconds(3);
+    auto& traffic = *city->world().FindObjectOfType<TrafficSystem>();
+    // The level's car is put 12 m behind the first traffic car, so there is a neighbour to see.
+    ASSERT_FALSE(traffic.cars().empty());
+    GameObject* player = city->world().findWithTag("PlayerMain");
+    ASSERT_NE(player, nullptr);
+    const Transform& lead = traffic.cars().front()->transform();
+    player->transform().setPosition(lead.position() - lead.forward() * 12 + Vec3{0, 0.3f, 0});
+    player->transform().setRotation(lead.rotation());
+    city->seconds(0.1);
     std::vector<const TrafficSystem::Obstacle*> near;
     int pairs = 0;
     for (const auto& h : traffic.cars()) {

@@ -26,12 +26,7 @@ constexpr float kWater = -1;  // the river's and the lake's level
 
 struct Offroad : ::testing::Test {
     TrackSession t{"Offroad5Day", 1, TrackSession::From::GameAssets};
-    Offroad() {
-        // The player's car, parked at the depot's start, is out of the way of what is measured.
-        t.seconds(0.1);
-        t.find("PlayerCar")->SetActive(false);
-        t.seconds(0.1);
-    }
+    Offroad() { t.seconds(0.2); }
     const TerrainBuilder& land() { return *t.component<TerrainBuilder>("Terrain"); }
 
     // What a wheel would stand on at (x, z): the first solid collider straight down.
@@ -63,13 +58,14 @@ TEST_F(Offroad, IsAtLeastTwoKilometresSquareAndLoadsAsChunks) {
             ASSERT_TRUE(ground(x, z, hit)) << x << ", " << z;
             EXPECT_NEAR(hit.point.y, land().heightAt(x, z), 0.05f);
         }
-    // Thousands of trees, merged per chunk and colour: a mesh for hundreds of trees.
+    // Thousands of trees, merged per chunk and colour: a mesh for hundreds of trees. The forests are
+    // seen to the horizon; rocks and bushes go at the near culling distance.
     int trees = 0, meshes = 0;
     for (const char* patch : {"Forest/NorthWest", "Forest/NorthEast", "Forest/West", "Forest/SouthEast", "Forest/Scattered"}) {
         const auto* s = t.component<ScatterBuilder>(patch);
         trees += static_cast<int>(s->layout().size());
         meshes += WorldFixture::made(*s->built()).meshes;
-        EXPECT_EQ(t.find(patch)->layer(), 14) << patch;
+        EXPECT_EQ(t.find(patch)->layer(), 0) << patch;
     }
     EXPECT_GT(trees, 5000);
     EXPECT_LT(meshes * 4, trees);
