@@ -9,6 +9,7 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "kits/CarController.h"
+#include "kits/ChaseCamera.h"
 #include "mission/CrateController.h"
 #include "mission/HoodCameraManager.h"
 #include "mission/MissionFailure.h"
@@ -90,16 +91,23 @@ TEST_P(MissionVehicleEffects, BrakeLightsSmokeSplashWheelsAndHoodView) {
         EXPECT_FALSE(w->WaterWheelTransform->GetComponent<hv::MeshRenderer>()->enabled());
     }
 
-    // The hood view: the cab's own parts hidden, the view from the driver's place shown.
+    // The hood view, as the camera button steps the chase camera into it: the cab's own parts
+    // hidden, the dashboard shown, the camera at the driver's place; and out of it again.
     auto* hood = v->GetComponent<HoodCameraManager>();
     ASSERT_NE(hood, nullptr);
     ASSERT_FALSE(hood->VehicleMain.empty());
-    EXPECT_FALSE(run.partActive("HoodView"));
-    hood->showHoodCamera();
-    EXPECT_TRUE(run.partActive("HoodView"));
+    auto* chase = run.component<hv::ChaseCamera>("MainCamera");
+    ASSERT_NE(chase, nullptr);
+    EXPECT_FALSE(run.partActive("HoodView/Dash"));
+    while (chase->cameraMode != hv::ChaseCamera::kHoodView) chase->ChangeCamera();
+    run.frames(2);
+    EXPECT_TRUE(run.partActive("HoodView/Dash"));
     for (const auto& r : hood->VehicleMain) EXPECT_FALSE(r->enabled());
-    hood->HideHoodCamera();
-    EXPECT_FALSE(run.partActive("HoodView"));
+    const hv::Vec3 eye = chase->transform().position() - run.part("HoodView")->transform().position();
+    EXPECT_LT(eye.length(), 0.01f);
+    chase->ChangeCamera();
+    run.frames(2);
+    EXPECT_FALSE(run.partActive("HoodView/Dash"));
     for (const auto& r : hood->VehicleMain) EXPECT_TRUE(r->enabled());
 }
 
