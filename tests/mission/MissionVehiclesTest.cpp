@@ -117,6 +117,22 @@ INSTANTIATE_TEST_SUITE_P(Fixture, MissionVehicleEffects,
                                          DriveCase{VehiclesRun::CRATES, "PickupTruck", 0}),
                          [](const testing::TestParamInfo<DriveCase>& i) { return std::string(i.param.vehicle); });
 
+TEST_P(MissionVehicleEffects, InWaterTheWheelsShowTheirSplashAndTheLevelIsLostForTheWater) {
+    VehiclesRun run(GetParam().level);
+    run.seconds(1);
+    run.pressStart();
+    auto wheels = run.vehicle()->GetComponentsInChildren<WaterWheel>();
+    ASSERT_FALSE(wheels.empty());
+    run.place(60, 0);  // into the pond
+    run.frames(5);
+    for (WaterWheel* w : wheels) {
+        EXPECT_FALSE(w->WheelTransform->GetComponent<hv::MeshRenderer>()->enabled());
+        EXPECT_TRUE(w->WaterWheelTransform->GetComponent<hv::MeshRenderer>()->enabled());
+    }
+    EXPECT_TRUE(MConstants::isGameOver);
+    EXPECT_EQ(MConstants::failReason, MissionFailure::kWater);
+}
+
 const char* const kGoods[] = {"Gas", "Fuel", "Milk", "Beverages"};
 
 TEST(MissionVehicleGoods, TheTankerAndTheFlatbedShowTheLoadOfTheLevelsGoodsTypeOnly) {
