@@ -114,7 +114,10 @@ TEST_P(MissionVehicleEffects, BrakeLightsSmokeSplashWheelsAndHoodView) {
 INSTANTIATE_TEST_SUITE_P(Fixture, MissionVehicleEffects,
                          testing::Values(DriveCase{VehiclesRun::TANKER, "Tanker", 0}, DriveCase{VehiclesRun::CARGO, "CargoTruck", 0},
                                          DriveCase{VehiclesRun::BUS, "Bus", 0}, DriveCase{VehiclesRun::CARRIER, "CarCarrier", 0},
-                                         DriveCase{VehiclesRun::CRATES, "PickupTruck", 0}),
+                                         DriveCase{VehiclesRun::CRATES, "PickupTruck", 0},
+                                         DriveCase{VehiclesRun::GARAGE + 0, "Vehicle1", 0}, DriveCase{VehiclesRun::GARAGE + 1, "Vehicle2", 0},
+                                         DriveCase{VehiclesRun::GARAGE + 2, "Vehicle3", 0}, DriveCase{VehiclesRun::GARAGE + 3, "Vehicle4", 0},
+                                         DriveCase{VehiclesRun::GARAGE + 4, "Vehicle5", 0}),
                          [](const testing::TestParamInfo<DriveCase>& i) { return std::string(i.param.vehicle); });
 
 TEST_P(MissionVehicleEffects, InWaterTheWheelsShowTheirSplashAndTheLevelIsLostForTheWater) {

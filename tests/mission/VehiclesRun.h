@@ -17,8 +17,8 @@
 #include "support/GameRun.h"
 
 struct VehiclesRun : GameRun {
-    // The fixture's level numbers.
-    enum LevelNumber { TANKER = 1, CARGO = 5, CARGO_PICKUP = 9, BUS = 10, CARRIER = 11, CRATES = 12 };
+    // The fixture's level numbers (GARAGE: the first of Vehicle1 to Vehicle5).
+    enum LevelNumber { TANKER = 1, CARGO = 5, CARGO_PICKUP = 9, BUS = 10, CARRIER = 11, CRATES = 12, GARAGE = 13 };
 
     FixtureAssets assets{"mission"};
 
