@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -225,6 +226,33 @@ TEST(MissionVehicleCrates, CratesDroppedOnThePickupsBedLieLooseOnItAndRideAGentl
     run.cruise(6, 8);  // town pace, then roll to a stop
     run.seconds(4);
     EXPECT_GT(run.position().z, 30.0f);
+    EXPECT_TRUE(crates.allOnBed());
+    EXPECT_FALSE(MConstants::isGameOver);
+}
+
+TEST(MissionVehicleCrates, TheCratesRideOverSpeedHumpsAtAGentlePace) {
+    VehiclesRun run(VehiclesRun::CRATES);
+    run.seconds(2);
+    Crates crates{run};
+    run.pressStart();
+    // Truck and crates together to the humps' lane, as they lay on the bed.
+    hv::GameObject* v = run.vehicle();
+    const hv::Vec3 shift{-40, 0, 0};
+    v->transform().setPosition(v->transform().position() + shift);
+    for (const char* name : {"Crate1", "Crate2", "Crate3"}) {
+        hv::GameObject* crate = run.world().findPath(name);
+        crate->transform().setPosition(crate->transform().position() + shift);
+    }
+    run.frames(2);
+    ASSERT_TRUE(crates.allOnBed());
+    float leastUpright = 1;
+    for (int i = 0; i < 12 * 60; ++i) {
+        run.cruise(4, 1.0 / 60);
+        leastUpright = std::min(leastUpright, run.uprightness());
+    }
+    run.seconds(3);
+    EXPECT_GT(run.position().z, 40.0f);  // over all four
+    EXPECT_LT(leastUpright, 0.9995f);    // rocked by them
     EXPECT_TRUE(crates.allOnBed());
     EXPECT_FALSE(MConstants::isGameOver);
 }
