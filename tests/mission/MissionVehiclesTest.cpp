@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "kits/CarController.h"
 #include "kits/ChaseCamera.h"
@@ -60,10 +61,16 @@ INSTANTIATE_TEST_SUITE_P(Fixture, MissionVehicleDrives,
 
 class MissionVehicleEffects : public testing::TestWithParam<DriveCase> {};
 
-TEST_P(MissionVehicleEffects, BrakeLightsSmokeSplashWheelsAndHoodView) {
+TEST_P(MissionVehicleEffects, PlayerTriggerBrakeLightsSmokeSplashWheelsAndHoodView) {
     VehiclesRun run(GetParam().level);
     hv::GameObject* v = run.vehicle();
     ASSERT_NE(v, nullptr);
+    // The trigger the race's finish zone knows the player by.
+    hv::GameObject* trigger = run.part("Trigger");
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->tag(), "PlayerTrigger");
+    ASSERT_NE(trigger->GetComponent<hv::BoxCollider>(), nullptr);
+    EXPECT_TRUE(trigger->GetComponent<hv::BoxCollider>()->isTrigger);
     // A puff of tyre smoke on every wheel as the vehicle comes into play, gone after 1.2 s.
     auto* smoke = v->GetComponent<SmokeIntanition>();
     ASSERT_NE(smoke, nullptr);
