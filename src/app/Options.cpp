@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
@@ -117,8 +118,16 @@ Options Options::parse(const std::vector<std::string>& args) {
             else throw std::invalid_argument("--log-level " + v + ": expected info, warning, error or none");
         } else throw std::invalid_argument(a + ": unknown option (see --help)");
     }
-    if (o.command == Command::AutopilotLevels && o.scene == "UIScene")
-        throw std::invalid_argument("autopilot: --scene names the gameplay scene whose levels it plays");
+    // Without --scene the autopilot plays each level in whichever of the game's worlds has it.
+    if (o.command == Command::AutopilotLevels && o.scene == "UIScene") o.scene = "MegaCity,Offroad5Day";
+    if (o.command == Command::AutopilotLevels)
+        for (size_t from = 0; from <= o.scene.size();) {
+            size_t comma = std::min(o.scene.find(',', from), o.scene.size());
+            std::string one = o.scene.substr(from, comma - from);
+            if (one.empty() || one == "UIScene")
+                throw std::invalid_argument("autopilot: --scene " + o.scene + ": expected gameplay scenes, e.g. MegaCity,Offroad5Day");
+            from = comma + 1;
+        }
     if (!o.replay.empty() && (o.autopilot || !o.script.empty()))
         throw std::invalid_argument("--replay: plays the file's own inputs (no --autopilot or --script with it)");
     return o;
@@ -147,8 +156,9 @@ usage: haulvane [options]
 
   haulvane profile dump [--data-dir DIR]   print the stored profile as JSON
   haulvane promo dump [--data-dir DIR]     print the stored promotion list as JSON
-  haulvane autopilot --scene S --levels A-B [--seed N]   the autopilot plays each level
-                        headless from a fresh profile and prints a table
+  haulvane autopilot [--scene S[,S2...]] --levels A-B [--seed N]   the autopilot plays
+                        each level headless from a fresh profile, in the first scene listed
+                        that has it (default: the game's worlds), and prints a table
 
 exit status: 0 success; 1 a scenario expectation failed; 2 bad options, a malformed
 script, or data that cannot be read (with one line on stderr saying what and where)
