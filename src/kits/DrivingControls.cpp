@@ -68,8 +68,9 @@ void DrivingControls::decorate() {
         if (!gearSprite.empty())
             if (auto* icon = gear->GetComponent<Image>()) icon->sprite = gearSprite;
         if (!gearIndicator) {
-            // A letter badge in the button's lower-right corner.
-            if (GameObject* g = makeChild(*gear, "GearState", {1, 1}, {1, 1}, {44, 44}, {-6, -6})) {
+            // A letter badge in the button's lower-right corner, inside its rectangle.
+            if (GameObject* g = makeChild(*gear, "GearState", {1, 1}, {1, 1}, {36, 36}, {0, 0})) {
+                g->GetComponent<RectTransform>()->pivot = {1, 1};
                 auto* t = g->AddComponent<Text>();
                 t->fontSize = 34;
                 t->bold = true;

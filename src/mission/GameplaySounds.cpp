@@ -26,6 +26,7 @@ constexpr float kSquealRange = 0.35f;  // slip beyond squealSlip to full squeal
 constexpr float kSquealMinKmh = 8;     // standing tyres do not squeal
 constexpr float kKnockRest = 0.25f;    // seconds between two knock sounds
 constexpr float kGoPitch = 1.5f;
+constexpr float kLockSlip = 0.3f;      // braking slip below this rolls quietly
 }  // namespace
 
 hv::AudioSource* GameplaySounds::makeSource(const char* clip, bool loop) {
@@ -94,7 +95,9 @@ float GameplaySounds::squealFor(const hv::GameObject& vehicle) const {
     for (const auto& w : v->wheels) {
         hv::WheelHit hit;
         if (w && w->GetGroundHit(hit))
-            slip = std::max({slip, std::fabs(hit.sidewaysSlip), std::fabs(hit.forwardSlip) * 0.5f});
+            // Sliding sideways, or a wheel locked under the brakes (a driven wheel pulling hard
+            // reads a large negative slip without sliding: that does not squeal).
+            slip = std::max({slip, std::fabs(hit.sidewaysSlip), hit.forwardSlip - kLockSlip});
     }
     return hv::clamp01((slip - squealSlip) / kSquealRange);
 }
