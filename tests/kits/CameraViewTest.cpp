@@ -160,3 +160,26 @@ TEST(ChaseCamera, TrailsTheCarInATurn) {
     EXPECT_GT(behind, 2);
     EXPECT_LT(behind, 35);
 }
+
+// A knock (the car's velocity changing more in one frame than driving can) shakes the chase
+// view a little, and the shake dies away; steady driving does not shake it.
+TEST(ChaseCamera, ShakesOnAKnockAndSettles) {
+    TrackSession t("TestTrack");
+    t.seconds(0.2);
+    auto* chase = t.component<hv::ChaseCamera>("MainCamera");
+    auto* body = t.component<hv::Rigidbody>("PlayerCar");
+    t.input().keyDown(hv::KeyCode::UpArrow);
+    float steady = 0;
+    for (int f = 0; f < 120; ++f) {
+        t.frames(1);
+        steady = std::max(steady, chase->shake());
+    }
+    EXPECT_LT(steady, 0.01f);
+    ASSERT_GT(body->velocity().length(), 8);
+    body->setVelocity({});  // as if it had hit a wall
+    t.frames(1);
+    EXPECT_GT(chase->shake(), 0.3f);
+    t.input().keyUp(hv::KeyCode::UpArrow);
+    t.seconds(1.5);
+    EXPECT_LT(chase->shake(), 0.01f);
+}
