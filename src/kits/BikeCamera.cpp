@@ -3,12 +3,18 @@
 #include <cmath>
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace hv {
+
+namespace {
+constexpr float kMinRoom = 1.2f;   // metres the eye wants between itself and the bike
+constexpr float kLiftStep = 1.5f;  // metres it rises at a time when a wall leaves less
+}  // namespace
 
 HV_REGISTER(BikeCamera, Behaviour) {
     t.field("target", &BikeCamera::target)
@@ -106,6 +112,27 @@ Vec3 BikeCamera::clearEye(Vec3 from, Vec3 eye) const {
     return from + dir * std::max(0.0f, clear - r);
 }
 
+Vec3 BikeCamera::roomyEye(Vec3 pivot, Vec3 wanted, bool& lifted) const {
+    // A wall hugging the bike leaves no room beside it: the eye rises over the wall, or at last
+    // looks down from above and behind the bike, instead of ending up inside the rider.
+    Vec3 back = Vec3::forward();
+    if (Transform* t = target.get()) {
+        Vec3 f = t->forward();
+        if (Vec3 h{f.x, 0, f.z}; h.sqrLength() > 0.25f) back = h.normalized();
+    }
+    const Vec3 tries[] = {wanted, wanted + Vec3{0, kLiftStep, 0}, wanted + Vec3{0, 2 * kLiftStep, 0},
+                          pivot + Vec3{0, 2 * kLiftStep, 0} - back * kLiftStep};
+    Vec3 best = pivot;
+    float bestRoom = -1;
+    for (size_t i = 0; i < std::size(tries); ++i) {
+        Vec3 eye = clearEye(pivot, tries[i]);
+        float room = (eye - pivot).length();
+        if (room > bestRoom) best = eye, bestRoom = room, lifted = i > 0;
+        if (room >= kMinRoom) break;
+    }
+    return best;
+}
+
 void BikeCamera::LateUpdate() {
     Transform* t = target.get();
     if (!t) return;
@@ -113,8 +140,14 @@ void BikeCamera::LateUpdate() {
     Vec3 pivot = t->position() + Vec3{0, lookAtHeight, 0};
     if (currentView >= 0 && currentView < static_cast<int>(views_.size()))
         if (Transform* v = views_[static_cast<size_t>(currentView)].get()) {
-            Vec3 eye = currentView == 0 ? v->position() : clearEye(pivot, v->position());
-            transform().setPositionAndRotation(eye, v->rotation());
+            if (currentView == 0) {
+                transform().setPositionAndRotation(v->position(), v->rotation());
+            } else {
+                bool lifted = false;
+                Vec3 eye = roomyEye(pivot, v->position(), lifted);
+                transform().setPositionAndRotation(eye, v->rotation());
+                if (lifted) transform().LookAt(pivot);
+            }
             placed_ = true;
             return;
         }
@@ -126,7 +159,8 @@ void BikeCamera::LateUpdate() {
     if (!placed_) eye_ = wanted;
     else eye_ = lerp(eye_, wanted, 1 - std::exp(-followDamping * Time::deltaTime()));
     placed_ = true;
-    transform().setPosition(clearEye(pivot, eye_));
+    bool lifted = false;
+    transform().setPosition(roomyEye(pivot, eye_, lifted));
     transform().LookAt(pivot);
 }
 

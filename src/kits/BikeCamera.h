@@ -3,7 +3,7 @@
 // views. BindRider re-reads the bike's controller, rigid body, camera views and rider from the
 // target (after the target changed). Off the bike (the chase view and views such as the side
 // one) the camera never goes into a wall: rays from the bike towards the eye pull it in front of
-// whatever is in between. In the first-person view (the bike's first view) the rider is hidden,
+// whatever is in between, rising over a wall that hugs the bike. In the first-person view (the bike's first view) the rider is hidden,
 // so the view looks over the handlebars, not out of the helmet.
 
 #include <vector>
@@ -44,6 +44,8 @@ public:
     // Where an eye wanted at `eye` may sit when looking at `from`: short of the first wall in
     // between by collisionRadius (the bike's own colliders do not count).
     Vec3 clearEye(Vec3 from, Vec3 eye) const;
+    // clearEye, rising over the wall when it leaves too little room beside the bike.
+    Vec3 roomyEye(Vec3 pivot, Vec3 wanted, bool& lifted) const;
     bool firstPerson() const { return currentView == 0 && !views_.empty(); }
 
 private:

@@ -37,18 +37,22 @@ TEST(BikeCamera, StaysOutOfWallsBetweenItAndTheBike) {
         int view;           // -1 chase, 1 side
         const char* wall;   // the wall in the way; the other is switched off
         bool wallOn;
+        float wallX;  // the side wall's middle
     };
     const Case cases[] = {
-        {"side view, wall beside the bike", 1, "SideWall", true},
-        {"side view, no wall", 1, "SideWall", false},
-        {"chase view, wall behind the bike", -1, "BackWall", true},
-        {"chase view, no wall", -1, "BackWall", false},
+        {"side view, wall beside the bike", 1, "SideWall", true, 1.6f},
+        {"side view, wall hugging the bike", 1, "SideWall", true, 0.9f},
+        {"side view, no wall", 1, "SideWall", false, 1.6f},
+        {"chase view, wall behind the bike", -1, "BackWall", true, 1.6f},
+        {"chase view, no wall", -1, "BackWall", false, 1.6f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TrackSession t("BikeWall");
         t.find("SideWall")->SetActive(c.wall == std::string("SideWall") && c.wallOn);
         t.find("BackWall")->SetActive(c.wall == std::string("BackWall") && c.wallOn);
+        hv::Transform& side = t.find("SideWall")->transform();
+        side.setPosition({c.wallX, side.position().y, side.position().z});
         auto* cam = t.component<hv::BikeCamera>("MainCamera");
         ASSERT_NE(cam, nullptr);
         cam->currentView = c.view;
@@ -56,9 +60,12 @@ TEST(BikeCamera, StaysOutOfWallsBetweenItAndTheBike) {
         Vec3 eye = t.position("MainCamera");
         Vec3 bike = t.position("Bike");
         if (c.view == 1) {
-            // The side view sits 2.6 m to the right; the wall's near face is at x = 1.35.
-            if (c.wallOn) EXPECT_LT(eye.x, 1.35f - cam->collisionRadius + 0.05f);
+            // The side view sits 2.6 m to the right; the wall's near face is 0.25 m short of its
+            // middle. A wall hugging the bike sends the eye up over it, not into the rider.
+            float face = c.wallX - 0.25f;
+            if (c.wallOn) EXPECT_LT(eye.x, face - cam->collisionRadius + 0.05f);
             else EXPECT_NEAR(eye.x - bike.x, 2.6f, 0.2f);
+            EXPECT_GT(distance(eye, bike + Vec3{0, cam->lookAtHeight, 0}), 1.1f);
         } else {
             // The chase view sits 4.5 m behind (z 15.5); the wall's near face is at z = 17.25.
             if (c.wallOn) EXPECT_GT(eye.z, 17.25f + cam->collisionRadius - 0.05f);
