@@ -55,6 +55,11 @@ void GameplaySounds::Start() {
     shown_.assign(countdownTexts.size(), false);
     for (size_t i = 0; i < countdownTexts.size(); ++i)
         if (hv::GameObject* g = countdownTexts[i].get()) shown_[i] = g->activeInHierarchy();
+    lendPickSound();
+}
+
+void GameplaySounds::lendPickSound() {
+    // The checkpoints may come with a level activated later: checked every frame, it is cheap.
     if (CheckPointController* c = CheckPointController::instance.get(); c && !c->pickAudioSource)
         c->pickAudioSource = source("pick");
 }
@@ -142,6 +147,7 @@ void GameplaySounds::vehicle(float dt) {
 }
 
 void GameplaySounds::Update() {
+    lendPickSound();
     countdown();
     results();
     vehicle(hv::Time::deltaTime());

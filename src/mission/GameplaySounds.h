@@ -34,6 +34,7 @@ public:
 
 private:
     hv::AudioSource* makeSource(const char* clip, bool loop);
+    void lendPickSound();
     void countdown();
     void results();
     void vehicle(float dt);

@@ -7,6 +7,7 @@
 
 #include "RaceSession.h"
 #include "kits/CarController.h"
+#include "mission/CheckPointController.h"
 #include "mission/GameplaySounds.h"
 
 namespace {
@@ -72,4 +73,33 @@ TEST(GameplaySounds, TyresSquealInASlideNotOnAStraightRun) {
     }
     EXPECT_GT(loudest, 0.2f);
     EXPECT_GT(race.sounds().squealFor(*race.find("PlayerCar")), 0);
+}
+
+// Checkpoints without a pick sound of their own (even ones that come later with a level) chime
+// with the race's; the results' win picture brings the win stinger, the lose one the other.
+TEST(GameplaySounds, PickChimeAndStingers) {
+    SoundRace race;
+    GameplaySounds& sounds = race.sounds();
+    hv::GameObject* points = race.world().CreateObject("LateCheckPoints");
+    auto* controller = points->AddComponent<CheckPointController>();
+    race.frames(1);
+    ASSERT_EQ(controller->pickAudioSource.get(), sounds.source("pick"));
+    controller->PlayPickSound();
+    EXPECT_TRUE(sounds.source("pick")->isPlaying());
+
+    hv::GameObject* win = race.world().CreateObject("Win");
+    hv::GameObject* lose = race.world().CreateObject("Lose");
+    win->SetActive(false);
+    lose->SetActive(false);
+    sounds.winMark = win;
+    sounds.loseMark = lose;
+    race.frames(2);
+    EXPECT_FALSE(sounds.source("win")->isPlaying());
+    win->SetActive(true);
+    race.frames(1);
+    EXPECT_TRUE(sounds.source("win")->isPlaying());
+    EXPECT_FALSE(sounds.source("lose")->isPlaying());
+    lose->SetActive(true);
+    race.frames(1);
+    EXPECT_TRUE(sounds.source("lose")->isPlaying());
 }
