@@ -100,6 +100,7 @@ GameSession::GameSession(const SessionConfig& config) : config_(config) {
         events_.process(engine_->world(), engine_->input());
     });
     engine_->services().analytics.setSink(std::make_unique<hv::JsonLinesSink>(config_.dataDir + "/analytics.jsonl"));
+    if (config_.headless && !config_.audioDump.empty()) audio_ = std::make_unique<hv::AudioRecorder>();
 }
 
 GameSession::~GameSession() = default;
@@ -115,6 +116,12 @@ void GameSession::frame(double dt) {
         journal_.clear();
     }
     engine_->frame(dt);
+    // Without a sound device nothing else pulls the mixer: the recorder plays it in step.
+    if (audio_) audio_->capture(engine_->services().mixer, dt);
+}
+
+bool GameSession::writeAudioDump(std::string& error) const {
+    return !audio_ || audio_->writeWav(config_.audioDump, error);
 }
 
 void GameSession::setAutopilot(bool on) {

@@ -109,6 +109,7 @@ Options Options::parse(const std::vector<std::string>& args) {
             if (v.find('=') == std::string::npos || v[0] == '=') throw std::invalid_argument("--set " + v + ": expected KEY=VALUE");
             o.sets.push_back(v);
         } else if (a == "--log") o.logFile = value(a);
+        else if (a == "--audio-dump") o.audioDump = value(a);
         else if (a == "--log-level") {
             std::string v = value(a);
             if (v == "info") o.logLevel = hv::LogLevel::Info;
@@ -128,6 +129,8 @@ Options Options::parse(const std::vector<std::string>& args) {
                 throw std::invalid_argument("autopilot: --scene " + o.scene + ": expected gameplay scenes, e.g. MegaCity,Offroad5Day");
             from = comma + 1;
         }
+    if (!o.audioDump.empty() && !o.headless)
+        throw std::invalid_argument("--audio-dump " + o.audioDump + ": only with --headless (a window plays its sound)");
     if (!o.replay.empty() && (o.autopilot || !o.script.empty()))
         throw std::invalid_argument("--replay: plays the file's own inputs (no --autopilot or --script with it)");
     return o;
@@ -151,6 +154,7 @@ usage: haulvane [options]
   --replay FILE         play a replay back (headless or in the window) and check its end
   --set KEY=VALUE       override one setting (see assets/settings.json)
   --log FILE            also write the log to FILE
+  --audio-dump FILE     headless runs: write the mixed sound of the run to FILE (WAV)
   --log-level LEVEL     log lines shown on stderr: info (default), warning, error or none
   --help, --version
 
