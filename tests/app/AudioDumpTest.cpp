@@ -55,12 +55,14 @@ TEST(AudioDump, EngineToneRisesWithRpm) {
     ASSERT_NE(car, nullptr);
     const hv::AudioRecorder* rec = run.session->audioRecorder();
     ASSERT_NE(rec, nullptr);
-    run.seconds(1);  // idling
+    run.seconds(1.8);  // idling, after the tyre-smoke puff of its arrival has died away
     struct Sample {
         size_t at;
         float rpm;
     };
+    // The idle tone is the 0.2 s before the throttle opens (the launch's wheelspin squeals).
     std::vector<Sample> taken{{rec->samples().size(), car->rpm()}};
+    run.seconds(0.2);
     car->gasInput = 1;
     for (int i = 0; i < 24; ++i) {
         run.seconds(0.3);
@@ -73,7 +75,7 @@ TEST(AudioDump, EngineToneRisesWithRpm) {
         if (hi - lo < 0.1f) taken.push_back({rec->samples().size(), sum / 12});
     }
     const std::vector<float>& s = rec->samples();
-    EXPECT_NEAR(double(s.size()) / kRate, 13.0, 0.05);
+    EXPECT_NEAR(double(s.size()) / kRate, 14.0, 0.05);
     EXPECT_GT(taken.size(), 12u);
     EXPECT_GT(rms(s, 0, s.size()), 0.02) << "the engine is heard";
     EXPECT_GT(car->speed(), 80);
