@@ -86,6 +86,7 @@ void measureFrames(benchmark::State& state, Window& window, const RenderScene& s
     state.counters["median_ms"] = frameMs.empty() ? 0 : frameMs[frameMs.size() / 2];
     state.counters["items"] = renderer.lastStats().itemsDrawn;
     state.counters["draw_calls"] = renderer.lastStats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(renderer.lastStats().triangles);
 }
 
 void BM_Render3000Boxes(benchmark::State& state) {

@@ -23,6 +23,7 @@ void MeshBatcher::add(const GpuMesh* mesh, GLuint texture, const Mat4& world, Co
 }
 
 int MeshBatcher::draw(Order order, bool bindTextures) {
+    triangles_ = 0;
     if (entries_.empty()) return 0;
     order_.resize(entries_.size());
     std::iota(order_.begin(), order_.end(), std::size_t{0});
@@ -75,6 +76,7 @@ int MeshBatcher::draw(Order order, bool bindTextures) {
         glDrawElementsInstanced(GL_TRIANGLES, e.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(last - first));
         ++calls;
+        triangles_ += static_cast<long>(e.mesh->indexCount / 3) * static_cast<long>(last - first);
         first = last;
     }
     glBindVertexArray(0);

@@ -28,6 +28,8 @@ public:
     // Draws with the bound program, one instanced call per run of the same mesh and texture.
     // Binds textures to unit 0 when asked. Returns the number of draw calls.
     int draw(Order order, bool bindTextures);
+    // Triangles the last draw drew, instances counted.
+    long triangles() const { return triangles_; }
 
 private:
     struct Instance {
@@ -46,6 +48,7 @@ private:
     std::vector<std::size_t> order_;
     std::vector<Instance> upload_;
     GLuint buffer_ = 0;
+    long triangles_ = 0;
 };
 
 }  // namespace hv

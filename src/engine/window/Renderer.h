@@ -35,6 +35,8 @@ public:
 private:
     void drawFrame(const RenderScene& scene, RenderTarget& target);
     void drawCamera(const RenderScene& scene, const RenderCamera& camera, const RenderTarget& target);
+    // The item's mesh as drawn from `distance` metres: the full one or a coarser stand-in.
+    const GpuMesh* levelOfDetail(const DrawItem& item, const GpuMesh* full, float distance);
     void collect(const RenderScene& scene, const RenderCamera& camera, const Mat4& viewProjection, bool shadows);
 
     RenderQuality quality_;

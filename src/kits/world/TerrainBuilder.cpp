@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/render/MeshFilter.h"
+#include "kits/world/TerrainLod.h"
 #include "kits/world/TerrainSurfaces.h"
 
 namespace hv {
@@ -45,6 +47,10 @@ HV_REGISTER(TerrainBuilder, WorldBuilder) {
 namespace {
 
 constexpr std::size_t kMostSamples = 4u << 20;
+// Far chunks are drawn with a sample every `step` cells inside (their edges keep every sample),
+// from `from` metres away.
+constexpr std::pair<int, float> kLodSteps[] = {{2, 160}, {4, 320}, {8, 640}};
+constexpr float kCarvedBy = 0.02f;  // metres under the natural ground that count as carved
 
 void readNumber(const nlohmann::json& j, const char* key, float& v, LoadContext& ctx, const std::string& where) {
     if (j.contains(key)) FieldCodec<float>::read(j[key], v, ctx, where + "." + key);
@@ -413,6 +419,14 @@ void TerrainBuilder::build(WorldChunks& chunks, GameObject& root) {
     auto height = [&](int i, int j) {
         return h[static_cast<std::size_t>(std::clamp(j, 0, rws - 1) * cols + std::clamp(i, 0, cols - 1))];
     };
+    // Where carving lowered the ground (trails, the river, road cuts), the far meshes keep it in sight.
+    std::vector<std::uint8_t> carved(h.size(), 0);
+    for (int j = 0; j < rws; ++j)
+        for (int i = 0; i < cols; ++i) {
+            std::size_t k = static_cast<std::size_t>(j * cols + i);
+            carved[k] = h[k] < natural(x0 + static_cast<float>(i) * dx, z0 + static_cast<float>(j) * dz) - kCarvedBy;
+        }
+    const TerrainLod::Grid grid{h, cols, rws, dx, dz, x0, z0, textureTile, &carved};
     for (int cj = 0; cj * kz < rws - 1; ++cj)
         for (int ci = 0; ci * kx < cols - 1; ++ci) {
             int i0 = ci * kx, i1 = std::min(i0 + kx, cols - 1), j0 = cj * kz, j1 = std::min(j0 + kz, rws - 1);
@@ -448,6 +462,9 @@ void TerrainBuilder::build(WorldChunks& chunks, GameObject& root) {
             filter->columns = cc;
             filter->size = {dx, 1, dz};
             filter->meshData = std::move(mesh);
+            for (const auto& [step, from] : kLodSteps)
+                if (step < std::min(cc, cr) - 1)
+                    filter->lods.push_back({std::make_shared<MeshData>(TerrainLod::chunk(grid, i0, j0, i1, j1, step)), from});
             auto* renderer = g->AddComponent<MeshRenderer>();
             renderer->material = material;
             renderer->castShadows = false;
