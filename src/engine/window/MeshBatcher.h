@@ -17,7 +17,8 @@ public:
 
     void clear();
     enum class Order {
-        Grouped,      // by mesh and texture, nearest first within each (opaque: depth test skips more)
+        Grouped,      // by mesh and texture, nearest first within each and the nearest run first
+                      // (opaque: the depth test skips more)
         BackToFront,  // strictly farthest first, merging only neighbours that match (blended)
     };
 
@@ -44,8 +45,16 @@ private:
         Instance instance;
     };
 
+    struct Run {
+        float nearest;
+        std::size_t first, last;  // in order_
+    };
+    bool sameRun(std::size_t a, std::size_t b) const;
+    void nearestRunsFirst();
+
     std::vector<Entry> entries_;
-    std::vector<std::size_t> order_;
+    std::vector<std::size_t> order_, sorted_;
+    std::vector<Run> runs_;
     std::vector<Instance> upload_;
     GLuint buffer_ = 0;
     long triangles_ = 0;

@@ -50,7 +50,7 @@ constexpr std::size_t kMostSamples = 4u << 20;
 // Far chunks are drawn with a sample every `step` cells inside (their edges keep every sample),
 // from `from` metres away.
 constexpr std::pair<int, float> kLodSteps[] = {{2, 160}, {4, 320}, {8, 640}};
-constexpr float kCarvedBy = 0.02f;  // metres under the natural ground that count as carved
+constexpr float kShapedBy = 0.02f;  // metres off the natural ground that count as shaped
 
 void readNumber(const nlohmann::json& j, const char* key, float& v, LoadContext& ctx, const std::string& where) {
     if (j.contains(key)) FieldCodec<float>::read(j[key], v, ctx, where + "." + key);
@@ -408,6 +408,28 @@ float TerrainBuilder::heightAt(float x, float z) const {
     return at(1, 1) + (at(0, 1) - at(1, 1)) * (1 - tx) + (at(1, 0) - at(1, 1)) * (1 - tz);
 }
 
+std::vector<std::uint8_t> TerrainBuilder::keptFine() const {
+    // Samples the carving moved (trails, the river and its fords, ground under roads, ramps),
+    // mud hollows and the rims of flat places (a lake's shore): the far meshes keep them.
+    const auto& h = samples();
+    int cols = columns(), rws = rows();
+    float dx = size.x / static_cast<float>(cols - 1), dz = size.y / static_cast<float>(rws - 1);
+    std::vector<std::uint8_t> kept(h.size(), 0);
+    for (int j = 0; j < rws; ++j)
+        for (int i = 0; i < cols; ++i) {
+            float x = -size.x * 0.5f + static_cast<float>(i) * dx, z = -size.y * 0.5f + static_cast<float>(j) * dz;
+            std::size_t k = static_cast<std::size_t>(j * cols + i);
+            bool keep = std::fabs(h[k] - natural(x, z)) > kShapedBy;
+            for (const TerrainMud& m : mud) keep = keep || std::hypot(x - m.at.x, z - m.at.z) <= m.radius + dx;
+            for (const TerrainFlat& f : flats) {
+                float d = std::hypot(x - f.at.x, z - f.at.z);
+                keep = keep || (d >= f.radius - dx && d <= f.radius + f.blend + dx);
+            }
+            kept[k] = keep;
+        }
+    return kept;
+}
+
 void TerrainBuilder::build(WorldChunks& chunks, GameObject& root) {
     const auto& h = samples();
     int cols = columns(), rws = rows();
@@ -419,14 +441,8 @@ void TerrainBuilder::build(WorldChunks& chunks, GameObject& root) {
     auto height = [&](int i, int j) {
         return h[static_cast<std::size_t>(std::clamp(j, 0, rws - 1) * cols + std::clamp(i, 0, cols - 1))];
     };
-    // Where carving lowered the ground (trails, the river, road cuts), the far meshes keep it in sight.
-    std::vector<std::uint8_t> carved(h.size(), 0);
-    for (int j = 0; j < rws; ++j)
-        for (int i = 0; i < cols; ++i) {
-            std::size_t k = static_cast<std::size_t>(j * cols + i);
-            carved[k] = h[k] < natural(x0 + static_cast<float>(i) * dx, z0 + static_cast<float>(j) * dz) - kCarvedBy;
-        }
-    const TerrainLod::Grid grid{h, cols, rws, dx, dz, x0, z0, textureTile, &carved};
+    const std::vector<std::uint8_t> kept = keptFine();
+    const TerrainLod::Grid grid{h, cols, rws, dx, dz, x0, z0, textureTile, &kept};
     for (int cj = 0; cj * kz < rws - 1; ++cj)
         for (int ci = 0; ci * kx < cols - 1; ++ci) {
             int i0 = ci * kx, i1 = std::min(i0 + kx, cols - 1), j0 = cj * kz, j1 = std::min(j0 + kz, rws - 1);

@@ -55,18 +55,25 @@ struct Chunk {
 TEST(TerrainLod, EveryLevelMeetsItsNeighboursOnTheSameEdgeSamples) {
     const int columns = 41, rows = 33;
     std::vector<float> heights = roughField(columns, rows);
-    TerrainLod::Grid grid{heights, columns, rows, 4, 3, -80, -48, 8};
+    // Without samples kept fine, and with a trench kept fine (fine cells among coarse ones).
+    std::vector<std::uint8_t> trench(heights.size(), 0);
+    for (int j = 0; j < rows; ++j) trench[static_cast<std::size_t>(j * columns + 9)] = 1;
     // Whole and clipped chunks (a step that does not divide the chunk), and the full mesh.
     const Chunk cases[] = {{0, 0, 16, 16, 1}, {0, 0, 16, 16, 2}, {16, 0, 32, 16, 4}, {0, 16, 16, 32, 8},
-                           {27, 19, 40, 32, 4}, {5, 3, 18, 13, 3}, {0, 0, 40, 32, 16}};
+                           {27, 19, 40, 32, 4}, {5, 3, 18, 13, 3}, {0, 0, 40, 32, 16}, {0, 0, 32, 32, 4}};
+    const std::vector<const std::vector<std::uint8_t>*> keptFine = {nullptr, &trench};
+    for (const auto* kept : keptFine)
     for (const Chunk& c : cases) {
-        SCOPED_TRACE("chunk " + std::to_string(c.i0) + "," + std::to_string(c.j0) + " step " + std::to_string(c.step));
+        TerrainLod::Grid grid{heights, columns, rows, 4, 3, -80, -48, 8, kept};
+        SCOPED_TRACE("chunk " + std::to_string(c.i0) + "," + std::to_string(c.j0) + " step " + std::to_string(c.step) +
+                     (kept ? " with the trench kept" : ""));
         MeshData m = TerrainLod::chunk(grid, c.i0, c.j0, c.i1, c.j1, c.step);
         ASSERT_EQ(m.normals.size(), m.positions.size());
         ASSERT_EQ(m.uvs.size(), m.positions.size());
         float cellsX = static_cast<float>(c.i1 - c.i0), cellsZ = static_cast<float>(c.j1 - c.j0);
         // The outline is the chunk's edge, cut at every sample, on the samples' heights: a
-        // neighbour at any level has the same segments, so no crack can open between them.
+        // neighbour at any level has the same segments, so no crack can open between them; and
+        // every edge inside is shared by two triangles (no crack where fine cells meet coarse).
         std::vector<Edge> edges = outline(m);
         EXPECT_EQ(edges.size(), static_cast<std::size_t>(2 * (cellsX + cellsZ)));
         for (auto [a, b] : edges) {
@@ -107,38 +114,20 @@ float surfaceAt(const MeshData& m, float x, float z) {
     return 0;
 }
 
-TEST(TerrainLod, InsideTheCoarseGroundLiesAtOrBelowEverySample) {
-    const int columns = 33, rows = 33;
-    std::vector<float> heights = roughField(columns, rows);
-    TerrainLod::Grid grid{heights, columns, rows, 4, 4, 0, 0, 8};
-    for (int step : {2, 4, 8}) {
-        MeshData m = TerrainLod::chunk(grid, 0, 0, 32, 32, step);
-        // Away from the edge cells (the fans that keep the edge samples).
-        for (int j = step; j <= 32 - step; ++j)
-            for (int i = step; i <= 32 - step; ++i)
-                EXPECT_LE(surfaceAt(m, static_cast<float>(i) * 4, static_cast<float>(j) * 4), grid.at(i, j) + 1e-4f)
-                    << "step " << step << " at " << i << "," << j;
-        EXPECT_LT(m.indices.size(), TerrainLod::chunk(grid, 0, 0, 32, 32, step / 2).indices.size()) << step;
-    }
-}
-
-TEST(TerrainLod, OnlySamplesInSightLowerTheCoarseGround) {
+TEST(TerrainLod, CellsHoldingAKeptSampleKeepEverySample) {
     const int columns = 33, rows = 33;
     std::vector<float> heights = roughField(columns, rows);
     std::vector<std::uint8_t> trench(heights.size(), 0);
     for (int j = 0; j < rows; ++j) trench[static_cast<std::size_t>(j * columns + 9)] = 1;
     TerrainLod::Grid grid{heights, columns, rows, 4, 4, 0, 0, 8, &trench};
+    const MeshData full = TerrainLod::chunk(grid, 0, 0, 32, 32, 1);
     for (int step : {2, 4, 8}) {
         SCOPED_TRACE("step " + std::to_string(step));
         MeshData m = TerrainLod::chunk(grid, 0, 0, 32, 32, step);
-        for (int j = step; j <= 32 - step; ++j)
-            EXPECT_LE(surfaceAt(m, 9 * 4, static_cast<float>(j) * 4), grid.at(9, j) + 1e-4f) << j;
-        // A corner whose cells hold none of the trench keeps its own sample's height.
-        for (int j = step; j < 32; j += step)
-            for (int i = step; i < 32; i += step) {
-                if (std::abs(i - 9) <= step) continue;
-                EXPECT_NEAR(surfaceAt(m, static_cast<float>(i) * 4, static_cast<float>(j) * 4), grid.at(i, j), 1e-4f) << i << "," << j;
-            }
+        // Along the trench and beside it the ground is the full mesh's, between samples too.
+        for (float x : {8.0f * 4, 9.0f * 4, 9.5f * 4})
+            for (float z = 0; z <= 128; z += 2) EXPECT_NEAR(surfaceAt(m, x, z), surfaceAt(full, x, z), 1e-4f) << x << ", " << z;
+        EXPECT_LT(m.indices.size(), full.indices.size() / 2);
     }
 }
 
