@@ -42,9 +42,13 @@ Renderer::Renderer()
 }
 
 RenderStats Renderer::render(const RenderScene& scene, int width, int height) {
-    windowTarget_.resize(width, height, quality_.msaaSamples);
+    // A multisampled picture can only be copied at its own size.
+    float scale = quality_.msaaSamples > 0 ? 1.0f : std::clamp(quality_.resolutionScale, 0.25f, 1.0f);
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    windowTarget_.resize(w, h, quality_.msaaSamples);
     drawFrame(scene, windowTarget_);
-    windowTarget_.blitToWindow();
+    windowTarget_.blitToWindow(width, height);
     return stats_;
 }
 

@@ -445,5 +445,33 @@ TEST_F(RendererTest, FarItemsDrawTheirCoarserMeshes) {
     }
 }
 
+// The lowest levels draw the 3D picture smaller and stretch it over the window.
+TEST_F(RendererTest, AResolutionScaleStretchesASmallerPictureOverTheWindow) {
+    RenderScene scene = emptyScene();
+    scene.items = {test::item(sharedBox(), {0, 1, 0}, test::kRed, {2, 2, 2})};
+    auto windowPixel = [](int x, int y) {
+        std::uint8_t p[4] = {};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    };
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        RenderQuality q = RenderQuality::level(1);
+        q.resolutionScale = scale;
+        renderer_->setQuality(q);
+        renderer_->render(scene, kWidth, kHeight);
+        Vec2 box = project(scene.cameras[0], {0, 1, -1});
+        EXPECT_TRUE(isRed(windowPixel(static_cast<int>(box.x), static_cast<int>(box.y))));
+        EXPECT_FALSE(isRed(windowPixel(20, 20)));  // the sky in the corner
+        EXPECT_FALSE(isRed(windowPixel(kWidth - 20, kHeight / 2)));
+    }
+    EXPECT_EQ(RenderQuality::level(1).msaaSamples, 0);
+    EXPECT_LT(RenderQuality::level(1).resolutionScale, 1);
+    EXPECT_EQ(RenderQuality::level(3).resolutionScale, 1);
+}
+
 }  // namespace
 }  // namespace hv
