@@ -67,7 +67,7 @@ std::unique_ptr<Window> openWindow(benchmark::State& state) {
 }
 
 // Draws `scene` each iteration at the quality given as the argument: frames per second, the
-// median frame, items drawn and draw calls.
+// median frame, items drawn, draw calls and triangles.
 void measureFrames(benchmark::State& state, Window& window, const RenderScene& scene) {
     Renderer renderer;
     renderer.setQuality(RenderQuality::level(static_cast<int>(state.range(0))));
