@@ -389,6 +389,7 @@ const std::vector<float>& TerrainBuilder::samples() const {
             for (int i = 0; i < cols; ++i)
                 heights_[static_cast<std::size_t>(j * cols + i)] =
                     natural(-size.x * 0.5f + static_cast<float>(i) * dx, -size.y * 0.5f + static_cast<float>(j) * dz);
+        natural_ = heights_;
         carve(heights_);
     }
     return heights_;
@@ -419,7 +420,7 @@ std::vector<std::uint8_t> TerrainBuilder::keptFine() const {
         for (int i = 0; i < cols; ++i) {
             float x = -size.x * 0.5f + static_cast<float>(i) * dx, z = -size.y * 0.5f + static_cast<float>(j) * dz;
             std::size_t k = static_cast<std::size_t>(j * cols + i);
-            bool keep = std::fabs(h[k] - natural(x, z)) > kShapedBy;
+            bool keep = std::fabs(h[k] - natural_[k]) > kShapedBy;
             for (const TerrainMud& m : mud) keep = keep || std::hypot(x - m.at.x, z - m.at.z) <= m.radius + dx;
             for (const TerrainFlat& f : flats) {
                 float d = std::hypot(x - f.at.x, z - f.at.z);

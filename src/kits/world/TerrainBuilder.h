@@ -153,6 +153,7 @@ private:
     float flatten(float x, float z, float h) const;
 
     mutable std::vector<float> heights_;
+    mutable std::vector<float> natural_;  // the samples before carving
     mutable std::vector<PathCurve> trailCurves_;
     mutable PathCurve riverCurve_;
 };
