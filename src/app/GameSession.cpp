@@ -9,6 +9,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/services/DataFile.h"
 #include "state/MConstants.h"
+#include "state/QualityChoice.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +94,10 @@ GameSession::GameSession(const SessionConfig& config) : config_(config) {
     if (hv::DataFile::exists(user)) s.loadFile(user);
     for (const auto& kv : config_.sets) s.set(kv);
     MConstants::ApplySettings(s);
+    // A level the player chose holds from the first frame (the menu applies it again).
+    QualityChoice::check(s);
+    if (QualityChoice::chosen(s))
+        engine_->services().quality.setLevel(QualityChoice::level(s, nullptr, engine_->services().quality.machineLevel()), true);
     engine_->input().setSafeInsets(safeAreaSetting(s));
 
     engine_->setEventSystem([this] {
