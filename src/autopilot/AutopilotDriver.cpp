@@ -72,7 +72,8 @@ hv::GameObject* AutopilotDriver::chooseTarget(const hv::World& world, bool& isRa
         if (auto* cp = g.GetComponent<CheckPoint>(); cp && !cp->fired() && !finish) finish = &g;
         return true;
     });
-    return pickup ? pickup : finish;
+    if (pickup || finish) return pickup ? pickup : finish;
+    return destination.get();
 }
 
 void AutopilotDriver::setInputs(hv::Engine& engine, float gas, float brake, float steer, bool handbrake) {
@@ -233,7 +234,7 @@ void AutopilotDriver::driveFrame(hv::Engine& engine) {
         if (pressNext && clickCooldown_ == 0) clickBound(engine, "GameOverMenuManager", "NextLevel");
         return;
     }
-    if (!MConstants::isGameStarted) {
+    if (!MConstants::isGameStarted && !destination.get()) {
         setInputs(engine, 0, 0, 0, false);
         if (clickCooldown_ == 0 && !clickBound(engine, "ReadyToGO", "StartGame")) status_ = "waiting for the start";
         return;

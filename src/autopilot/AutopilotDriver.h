@@ -47,6 +47,8 @@ public:
 
     // On the results screen: NEXT (true) or stay there (false, so a run can end on the results).
     bool pressNext = true;
+    // Where to drive when no level names a target (free drive): it goes there and stops.
+    hv::Handle<hv::GameObject> destination;
     // What kind of level the scene plays: "race", "pickup" or "checkpoints".
     static std::string levelKind(const hv::World& world);
     // What it did last, for logs and the developer panel.

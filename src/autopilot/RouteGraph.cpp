@@ -41,7 +41,7 @@ struct Groups {
 // deck over the water is met before it; a ford has no water volume.
 bool wetByPhysics(hv::Vec3 p) {
     hv::RaycastHit hit;
-    if (!hv::Physics::Raycast({p.x, p.y + 30.0f, p.z}, {0, -1, 0}, hit, 60.0f)) return false;
+    if (!hv::Physics::Raycast({p.x, p.y + 40.0f, p.z}, {0, -1, 0}, hit, 80.0f)) return false;
     return hit.collider && hit.collider->gameObject().CompareTag(hv::WaterBuilder::kTag);
 }
 
@@ -143,6 +143,31 @@ void RouteGraph::join(const WetTest& wet) {
             }
         }
 
+    // An end that meets no other way runs on to the nearest way within reach (a trail that
+    // stops short of another at a yard).
+    std::vector<std::vector<float>> metAt(ways_.size());
+    for (auto [a, b] : pairs)
+        for (int k : {a, b}) metAt[static_cast<std::size_t>(stops[static_cast<std::size_t>(k)].way)].push_back(stops[static_cast<std::size_t>(k)].s);
+    for (std::size_t i = 0; i < ways_.size(); ++i) {
+        const hv::PathCurve& c = ways_[i].curve;
+        if (c.closed()) continue;
+        for (float s : {0.0f, c.length()}) {
+            if (std::any_of(metAt[i].begin(), metAt[i].end(), [s](float m) { return std::fabs(m - s) < 1.0f; })) continue;
+            const hv::Vec3 end = c.position(s);
+            int best = -1;
+            hv::PathCurve::Nearest bestAt;
+            for (std::size_t j = 0; j < ways_.size(); ++j) {
+                hv::PathCurve::Nearest n;
+                if (j == i || !ways_[j].curve.nearest(end, kEndReach, n)) continue;
+                if (best < 0 || n.distance < bestAt.distance) best = static_cast<int>(j), bestAt = n;
+            }
+            if (best < 0) continue;
+            pairs.push_back({static_cast<int>(stops.size()), static_cast<int>(stops.size()) + 1});
+            stops.push_back({static_cast<int>(i), s, end});
+            stops.push_back({best, bestAt.s, bestAt.point});
+        }
+    }
+
     Groups groups(stops.size());
     for (auto [a, b] : pairs) groups.unite(a, b);
     // Stops at one place (a junction met by three ways, an end on a crossing) are one node.
@@ -186,8 +211,8 @@ void RouteGraph::join(const WetTest& wet) {
         const float len = w.curve.length();
         auto link = [&](const std::pair<float, int>& a, const std::pair<float, int>& b, float length) {
             if (a.second == b.second) return;
-            if (dry(w, a.first, length, 1)) edges_[static_cast<std::size_t>(a.second)].push_back({b.second, static_cast<int>(wi), a.first, length, 1});
-            if (dry(w, b.first, length, -1)) edges_[static_cast<std::size_t>(b.second)].push_back({a.second, static_cast<int>(wi), b.first, length, -1});
+            if (dry(w, a.first, length, 1)) edges_[static_cast<std::size_t>(a.second)].push_back({b.second, static_cast<int>(wi), a.first, length, 1, length});
+            if (dry(w, b.first, length, -1)) edges_[static_cast<std::size_t>(b.second)].push_back({a.second, static_cast<int>(wi), b.first, length, -1, length});
         };
         for (std::size_t k = 0; k + 1 < w.stops.size(); ++k) link(w.stops[k], w.stops[k + 1], w.stops[k + 1].first - w.stops[k].first);
         if (w.curve.closed() && w.stops.size() > 1) link(w.stops.back(), w.stops.front(), len - w.stops.back().first + w.stops.front().first);
@@ -210,15 +235,13 @@ bool RouteGraph::dry(const Way& w, float s0, float length, int dir) const {
     }
 }
 
-bool RouteGraph::anchor(hv::Vec3 p, Anchor& out) const {
-    float best = kInf;
+std::vector<RouteGraph::Anchor> RouteGraph::anchors(hv::Vec3 p) const {
+    std::vector<Anchor> out;
     for (std::size_t i = 0; i < ways_.size(); ++i) {
         hv::PathCurve::Nearest n;
-        if (!ways_[i].curve.nearest(p, ways_[i].halfWidth + kNear, n) || n.distance >= best) continue;
-        best = n.distance;
-        out = {static_cast<int>(i), n.s, n.point};
+        if (ways_[i].curve.nearest(p, ways_[i].halfWidth + kNear, n)) out.push_back({static_cast<int>(i), n.s, n.point, n.distance});
     }
-    return best < kInf;
+    return out;
 }
 
 void RouteGraph::edgesAround(const Anchor& a, int self, bool towards, std::vector<std::pair<int, Edge>>& out) const {
@@ -237,9 +260,9 @@ void RouteGraph::edgesAround(const Anchor& a, int self, bool towards, std::vecto
     auto add = [&](const std::pair<float, int>* stop, float length, int dir) {
         if (!stop) return;
         if (!towards) {
-            if (dry(w, a.s, length, dir)) out.push_back({self, {stop->second, a.way, a.s, length, dir}});
+            if (dry(w, a.s, length, dir)) out.push_back({self, {stop->second, a.way, a.s, length, dir, length + a.leg}});
         } else if (dry(w, stop->first, length, -dir)) {
-            out.push_back({stop->second, {self, a.way, stop->first, length, -dir}});
+            out.push_back({stop->second, {self, a.way, stop->first, length, -dir, length + a.leg}});
         }
     };
     add(prev, back, -1);
@@ -284,39 +307,45 @@ RouteGraph::Route RouteGraph::plan(hv::Vec3 from, hv::Vec3 to) const {
         r.byRoad = false;
         return finish();
     };
-    Anchor a, b;
-    if (!anchor(from, a) || !anchor(to, b)) return straight();
+    // Every way near the place and near the target may carry the route; the legs off the ways
+    // count as they are long.
+    const std::vector<Anchor> starts = anchors(from), ends = anchors(to);
+    if (starts.empty() || ends.empty()) return straight();
 
     const int n = static_cast<int>(nodes_.size());
     const int start = n, goal = n + 1;
     std::vector<std::pair<int, Edge>> extra;
-    edgesAround(a, start, false, extra);
-    edgesAround(b, goal, true, extra);
-    if (a.way == b.way) {
-        // Straight along the one way they share (both ways round a loop).
-        const Way& w = ways_[static_cast<std::size_t>(a.way)];
-        float d = b.s - a.s;
-        if (!w.curve.closed()) {
-            int dir = d >= 0 ? 1 : -1;
-            if (dry(w, a.s, std::fabs(d), dir)) extra.push_back({start, {goal, a.way, a.s, std::fabs(d), dir}});
-        } else {
-            float len = w.curve.length();
-            float f = std::fmod(std::fmod(d, len) + len, len);
-            if (dry(w, a.s, f, 1)) extra.push_back({start, {goal, a.way, a.s, f, 1}});
-            if (dry(w, a.s, len - f, -1)) extra.push_back({start, {goal, a.way, a.s, len - f, -1}});
+    for (const Anchor& a : starts) edgesAround(a, start, false, extra);
+    for (const Anchor& b : ends) edgesAround(b, goal, true, extra);
+    for (const Anchor& a : starts)
+        for (const Anchor& b : ends) {
+            if (a.way != b.way) continue;
+            // Straight along the one way they share (both ways round a loop).
+            const Way& w = ways_[static_cast<std::size_t>(a.way)];
+            const float legs = a.leg + b.leg;
+            float d = b.s - a.s;
+            if (!w.curve.closed()) {
+                int dir = d >= 0 ? 1 : -1;
+                if (dry(w, a.s, std::fabs(d), dir)) extra.push_back({start, {goal, a.way, a.s, std::fabs(d), dir, std::fabs(d) + legs}});
+            } else {
+                float len = w.curve.length();
+                float f = std::fmod(std::fmod(d, len) + len, len);
+                if (dry(w, a.s, f, 1)) extra.push_back({start, {goal, a.way, a.s, f, 1, f + legs}});
+                if (dry(w, a.s, len - f, -1)) extra.push_back({start, {goal, a.way, a.s, len - f, -1, len - f + legs}});
+            }
         }
-    }
 
-    auto place = [&](int i) { return i < n ? nodes_[static_cast<std::size_t>(i)] : i == start ? a.point : b.point; };
+    auto place = [&](int i) { return i < n ? nodes_[static_cast<std::size_t>(i)] : i == start ? from : to; };
     std::vector<float> cost(static_cast<std::size_t>(n + 2), kInf);
     std::vector<int> cameFrom(static_cast<std::size_t>(n + 2), -1);
     std::vector<Edge> cameBy(static_cast<std::size_t>(n + 2));
     std::vector<std::uint8_t> done(static_cast<std::size_t>(n + 2), 0);
     using Entry = std::pair<float, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    const hv::Vec3 end = b.point;
+    // The level distance to the target never overestimates what is left (legs included).
+    const hv::Vec3 end = to;
     cost[static_cast<std::size_t>(start)] = 0;
-    open.push({levelDistance(a.point, end), start});
+    open.push({levelDistance(from, end), start});
     while (!open.empty()) {
         int at = open.top().second;
         open.pop();
@@ -324,7 +353,7 @@ RouteGraph::Route RouteGraph::plan(hv::Vec3 from, hv::Vec3 to) const {
         if (done[static_cast<std::size_t>(at)]) continue;
         done[static_cast<std::size_t>(at)] = 1;
         auto relax = [&](const Edge& e) {
-            float c = cost[static_cast<std::size_t>(at)] + e.length;
+            float c = cost[static_cast<std::size_t>(at)] + e.cost;
             if (c >= cost[static_cast<std::size_t>(e.to)]) return;
             cost[static_cast<std::size_t>(e.to)] = c;
             cameFrom[static_cast<std::size_t>(e.to)] = at;

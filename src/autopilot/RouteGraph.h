@@ -20,6 +20,8 @@ class RouteGraph {
 public:
     // How far (beyond a way's half width) a place or target may lie from a way and still use it.
     static constexpr float kNear = 30.0f;
+    // How far an end that meets no other way may run on to the nearest one.
+    static constexpr float kEndReach = 25.0f;
     // Metres between the samples of a way looked at for water.
     static constexpr float kWetStep = 2.0f;
 
@@ -79,16 +81,19 @@ private:
         int way = 0;
         float s0 = 0, length = 0;
         int dir = 1;
+        float cost = 0;  // its length, and the leg off the ways to or from it
     };
     // Where a place meets the graph: on a way, between two of its stops.
     struct Anchor {
         int way = -1;
         float s = 0;
         hv::Vec3 point;
+        float leg = 0;  // level metres from the place to the way
     };
 
     bool dry(const Way& w, float s0, float length, int dir) const;
-    bool anchor(hv::Vec3 p, Anchor& out) const;
+    // The nearest place on each way near p.
+    std::vector<Anchor> anchors(hv::Vec3 p) const;
     // The edges from an anchored place (node id `self`) to the stops either side of it on its way.
     void edgesAround(const Anchor& a, int self, bool towards, std::vector<std::pair<int, Edge>>& out) const;
     void appendStretch(const Edge& e, Route& r) const;
