@@ -115,6 +115,23 @@ void GameSession::frame(double dt) {
         journal_.clear();
     }
     engine_->frame(dt);
+    if (recording_ && config_.saveAtGameOver) {
+        if (MConstants::isGameOver && !overSaved_) saveLevelReplay();
+        overSaved_ = MConstants::isGameOver;
+    }
+}
+
+void GameSession::saveLevelReplay() {
+    ReplayFile snapshot = *recording_;
+    snapshot.level = MConstants::CurrentLevelNumber;
+    snapshot.end = endState();
+    try {
+        std::string file = snapshot.save(config_.dataDir);
+        engine_->services().replays.setLastSaved(file);
+        engine_->log().write(hv::LogLevel::Info, "replay saved: " + file);
+    } catch (const ReplayError& e) {
+        engine_->log().write(hv::LogLevel::Warning, std::string("replay not saved: ") + e.what());
+    }
 }
 
 void GameSession::setAutopilot(bool on) {

@@ -45,6 +45,8 @@ void AudioListener::setVolume(float v) {
 // Application
 void Application::Quit() { Engine::current().services().application.requestQuit(); }
 void Application::Fail(const std::string& reason) { Engine::current().services().application.fail(reason); }
+bool ReplayDesk::Available() { return Engine::current().services().replays.available(); }
+bool ReplayDesk::Watch() { return Engine::current().services().replays.requestWatch(); }
 std::string Application::persistentDataPath() { return Engine::current().services().application.dataPath(); }
 void Application::OpenURL(const std::string& url) { Engine::current().services().application.urlOpener().open(url); }
 

@@ -8,6 +8,7 @@
 #include "engine/services/Application.h"
 #include "engine/services/QualitySettings.h"
 #include "engine/services/Random.h"
+#include "engine/services/ReplayDesk.h"
 #include "engine/services/Settings.h"
 
 namespace hv {
@@ -20,6 +21,7 @@ struct Services {
     RandomSource random;
     AnalyticsService analytics;
     QualitySettings quality;
+    ReplayDesk replays;
     float listenerVolume = 1.0f;
     AudioMixer mixer;
     // The mixer source of UI click sounds (engine/audio/UiClickSound) and the clip it holds.
