@@ -99,6 +99,8 @@ GameSession::GameSession(const SessionConfig& config) : config_(config) {
         if (scriptHook_) scriptHook_();
         events_.process(engine_->world(), engine_->input());
     });
+    // The developer panel's autopilot toggle.
+    engine_->services().switches.offer("autopilot", [this] { return autopilotOn_; }, [this](bool on) { setAutopilot(on); });
     engine_->services().analytics.setSink(std::make_unique<hv::JsonLinesSink>(config_.dataDir + "/analytics.jsonl"));
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/services/Analytics.h"
 #include "engine/services/AudioMixer.h"
+#include "engine/services/DevSwitches.h"
 #include "engine/services/Application.h"
 #include "engine/services/QualitySettings.h"
 #include "engine/services/Random.h"
@@ -22,6 +23,7 @@ struct Services {
     AnalyticsService analytics;
     QualitySettings quality;
     ReplayDesk replays;
+    DevSwitches switches;
     float listenerVolume = 1.0f;
     AudioMixer mixer;
     // The mixer source of UI click sounds (engine/audio/UiClickSound) and the clip it holds.
