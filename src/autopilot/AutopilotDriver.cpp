@@ -159,32 +159,40 @@ void AutopilotDriver::watchCrates(hv::Engine& engine, hv::GameObject& player) {
     hv::Transform& t = player.transform();
     auto* rb = player.GetComponentInParent<hv::Rigidbody>();
     const float moving = rb ? rb->velocity().length() : 0.0f;
-    if (cratesFor_.get() != &player) {
-        // The loose crates lying on this vehicle now.
-        crates_.clear();
-        crateCaution_ = 1;
-        cratesFor_ = hv::Handle<hv::GameObject>(&player);
+    const double now = engine.time().time;
+    const bool newVehicle = cratesFor_.get() != &player;
+    if (newVehicle || now - cratesSeenAt_ >= kCrateLook) {
+        // The loose crates lying on this vehicle now (a load put on at a stop joins them); those
+        // already watched keep where they lay.
+        if (newVehicle) {
+            crates_.clear();
+            crateCaution_ = 1;
+            cratesFor_ = hv::Handle<hv::GameObject>(&player);
+        }
+        cratesSeenAt_ = now;
         engine.world().forEachObject([&](hv::GameObject& g) {
-            if (g.activeInHierarchy() && g.GetComponent<CrateController>() &&
-                hv::distance(g.transform().position(), t.position()) < kCrateReach)
-                crates_.push_back({hv::Handle<hv::GameObject>(&g), t.InverseTransformPoint(g.transform().position())});
+            if (!g.activeInHierarchy() || !g.GetComponent<CrateController>() ||
+                hv::distance(g.transform().position(), t.position()) >= kCrateReach)
+                return true;
+            bool known = std::any_of(crates_.begin(), crates_.end(), [&](const Crate& c) { return c.crate.get() == &g; });
+            if (!known) crates_.push_back({hv::Handle<hv::GameObject>(&g), t.InverseTransformPoint(g.transform().position())});
             return true;
         });
-        return;
+        if (newVehicle) return;
     }
     for (Crate& c : crates_) {
         hv::GameObject* g = c.crate.get();
         if (!g) continue;
-        hv::Vec3 now = t.InverseTransformPoint(g->transform().position());
-        if (hv::distance(now, c.rest) <= kCrateShift) continue;
+        hv::Vec3 at = t.InverseTransformPoint(g->transform().position());
+        if (hv::distance(at, c.rest) <= kCrateShift) continue;
         // Settling onto the bed before it has moved off is no shift.
         if (moving < 0.5f) {
-            c.rest = now;
+            c.rest = at;
             continue;
         }
         // It shifted: slower from here on, and watched from where it lies now.
         crateCaution_ = std::max(0.35f, crateCaution_ * 0.7f);
-        c.rest = now;
+        c.rest = at;
         engine.log().write(hv::LogLevel::Info, "autopilot: a crate shifted on the bed, slowing down");
     }
 }

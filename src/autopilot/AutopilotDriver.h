@@ -38,6 +38,7 @@ public:
     static constexpr float kCrateAccel = 0.5f;      // m/s^2 it gathers speed at
     static constexpr float kCrateShift = 0.15f;     // metres a crate may move on the bed before it slows
     static constexpr float kCrateReach = 8.0f;      // metres from the vehicle a crate counts as on board
+    static constexpr double kCrateLook = 2.0;       // game seconds between looks for crates put on board
     static constexpr float kOffRoute = 12.0f;       // metres off its route before it plans again
 
     // Feeds the inputs of the frame about to run; call once before each frame.
@@ -93,6 +94,7 @@ private:
     };
     std::vector<Crate> crates_;
     hv::Handle<hv::GameObject> cratesFor_;
+    double cratesSeenAt_ = -1e9;
     float crateCaution_ = 1;
     bool pointerDown_ = false;
     int clickCooldown_ = 0;  // frames before the next click
