@@ -77,3 +77,28 @@ TEST(AutopilotOffroad, PlansFromTheDepotToTheFarmAlongTheTrailsOverTheBridge) {
     EXPECT_TRUE(r.line().nearest({-100, 0, 100}, 4, n));  // the middle of B2
     EXPECT_GT(r.length, levelDistance(start->transform().position(), farm->transform().position()));
 }
+
+// On the off-road world's trails: from the depot's start back along DepotTrack to the depot yard.
+TEST(AutopilotOffroad, DrivesFromTheDepotStartToTheDepotAlongTheTrail) {
+    GameRun run;
+    std::string err;
+    ASSERT_TRUE(run.start({}, "Offroad5Day", err)) << err;
+    run.seconds(0.2);
+    hv::GameObject* car = hv::GameObject::FindWithTag("PlayerMain");
+    hv::GameObject* start = run.find("Places/Start_Depot");
+    hv::GameObject* depot = run.find("Places/Depot");
+    ASSERT_TRUE(car && start && depot);
+    car->transform().setPositionAndRotation(start->transform().position() + hv::Vec3{0, 0.3f, 0}, start->transform().rotation());
+    if (auto* rb = car->GetComponent<hv::Rigidbody>()) rb->setVelocity({});
+    run.seconds(0.5);
+    AutopilotDriver& pilot = run.session->autopilot();
+    pilot.destination = hv::Handle<hv::GameObject>(depot);
+    run.session->setAutopilot(true);
+    float closest = 1e9f;
+    for (int n = 0; n < 60 * 120 && closest > 3; ++n) {
+        run.frames(1);
+        closest = std::min(closest, levelDistance(car->transform().position(), depot->transform().position()));
+    }
+    EXPECT_TRUE(pilot.route().byRoad);
+    EXPECT_LE(closest, 3.0f);
+}
