@@ -13,7 +13,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/services/DataFile.h"
 #include "engine/services/EngineError.h"
+#include "kits/VehicleSettings.h"
 #include "mission/LevelsManager.h"
+#include "state/GameStatics.h"
 #include "state/MConstants.h"
 
 namespace fs = std::filesystem;
@@ -159,6 +161,40 @@ int runReplay(const Options& o, std::ostream& out, std::ostream& err, const Repl
     }
     out << "replay " << o.replay << ": matches its recorded end (" << describeEnd(reached) << ")\n";
     return finishRun(*session, 0, err);
+}
+
+std::unique_ptr<GameSession> watchReplay(std::unique_ptr<GameSession> session, const std::string& menuScene,
+                                         std::ostream& out, std::ostream& err, const ReplayWindow& openWindow) {
+    const std::string file = session->lastReplay();
+    SessionConfig config = session->config();
+    const bool recorded = session->recording();
+    session->engine().log().write(hv::LogLevel::Info, "watching the replay " + file);
+    // The level's replay was saved when it ended; what was played since is not kept.
+    session.reset();
+    // The replay plays from a fresh start of the game, as a run of its own does.
+    auto freshStatics = [] {
+        GameStatics::ResetAll();
+        hv::VehicleSettings::ResetToDefaults();
+    };
+    freshStatics();
+    Options ro;
+    ro.replay = file;
+    runReplay(ro, out, err, openWindow);
+    freshStatics();
+    std::unique_ptr<GameSession> back;
+    try {
+        back = std::make_unique<GameSession>(config);
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
+        return nullptr;
+    }
+    if (recorded) back->startRecording(menuScene);
+    std::string error;
+    if (!back->loadScene(menuScene, error)) {
+        err << "scene \"" << menuScene << "\" not loaded: " << error << "\n";
+        return nullptr;
+    }
+    return back;
 }
 
 int runAutopilotLevels(const Options& o, std::ostream& out, std::ostream& err) {

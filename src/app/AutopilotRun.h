@@ -22,6 +22,13 @@ int runAutopilotLevel(const Options& o, std::ostream& out, std::ostream& err);
 using ReplayWindow = std::function<std::shared_ptr<void>(GameSession&, const ReplayFile&, std::ostream& err)>;
 int runReplay(const Options& o, std::ostream& out, std::ostream& err, const ReplayWindow& openWindow = {});
 
+// WATCH REPLAY on a results screen: the session ends, the replay it saved last plays back
+// (headless, or in a window through openWindow), and a fresh session on the same data folder
+// (recording again when the old one did) comes back at `menuScene`. Null, with the reason on
+// err, when the menu cannot be loaded again.
+std::unique_ptr<GameSession> watchReplay(std::unique_ptr<GameSession> session, const std::string& menuScene,
+                                         std::ostream& out, std::ostream& err, const ReplayWindow& openWindow = {});
+
 // Compares the end reached with the recorded one; false with what differs.
 bool replayEndMatches(const ReplayEnd& recorded, const ReplayEnd& reached, std::string& differs);
 

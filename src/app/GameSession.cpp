@@ -104,6 +104,8 @@ GameSession::GameSession(const SessionConfig& config) : config_(config) {
         if (scriptHook_) scriptHook_();
         events_.process(engine_->world(), engine_->input());
     });
+    // The developer panel's autopilot toggle.
+    engine_->services().switches.offer("autopilot", [this] { return autopilotOn_; }, [this](bool on) { setAutopilot(on); });
     engine_->services().analytics.setSink(std::make_unique<hv::JsonLinesSink>(config_.dataDir + "/analytics.jsonl"));
     if (config_.headless && !config_.audioDump.empty()) audio_ = std::make_unique<hv::AudioRecorder>();
 }
@@ -121,8 +123,25 @@ void GameSession::frame(double dt) {
         journal_.clear();
     }
     engine_->frame(dt);
+    if (recording_ && config_.saveAtGameOver) {
+        if (MConstants::isGameOver && !overSaved_) saveLevelReplay();
+        overSaved_ = MConstants::isGameOver;
+    }
     // Without a sound device nothing else pulls the mixer: the recorder plays it in step.
     if (audio_) audio_->capture(engine_->services().mixer, dt);
+}
+
+void GameSession::saveLevelReplay() {
+    ReplayFile snapshot = *recording_;
+    snapshot.level = MConstants::CurrentLevelNumber;
+    snapshot.end = endState();
+    try {
+        std::string file = snapshot.save(config_.dataDir);
+        engine_->services().replays.setLastSaved(file);
+        engine_->log().write(hv::LogLevel::Info, "replay saved: " + file);
+    } catch (const ReplayError& e) {
+        engine_->log().write(hv::LogLevel::Warning, std::string("replay not saved: ") + e.what());
+    }
 }
 
 bool GameSession::writeAudioDump(std::string& error) const {

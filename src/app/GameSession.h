@@ -23,6 +23,8 @@ struct SessionConfig {
     std::string audioDump;             // headless: the run's mixed sound goes to this WAV file
     bool echoLog = true;               // log lines also go to stderr...
     hv::LogLevel echoLevel = hv::LogLevel::Info;  // ...from this level up
+    // While recording: a replay saved each time a level ends (for its results' WATCH REPLAY).
+    bool saveAtGameOver = false;
 };
 
 class GameSession {
@@ -55,6 +57,10 @@ public:
     std::string saveRecording(std::string& error);
     // Where the run stands: scene, mission over and won, the player's vehicle.
     ReplayEnd endState();
+    // The replay saved when the last level ended (saveAtGameOver), "" before one.
+    const std::string& lastReplay() { return engine_->services().replays.lastSaved(); }
+    // The results' WATCH REPLAY was pressed: the run should play lastReplay().
+    bool watchRequested() { return engine_->services().replays.watchRequested(); }
     void frames(long n) {
         for (long i = 0; i < n && !engine_->quitRequested(); ++i) frame();
     }
@@ -73,7 +79,11 @@ private:
     hv::UiEvents events_;
     AutopilotDriver autopilot_;
     bool autopilotOn_ = false;
+    // Saves what is recorded so far, ending where the run stands now.
+    void saveLevelReplay();
+
     std::unique_ptr<ReplayFile> recording_;
+    bool overSaved_ = false;  // the level that ended has its replay
     std::vector<hv::InputFeed> journal_;
     std::function<void()> scriptHook_;
     SessionConfig config_;

@@ -122,7 +122,7 @@ void WindowedRun::play(std::optional<long> frames) {
         syncScreen();  // after a resize, this frame already has the new size
         input_->endFrame(engine.input());
         session_.frame(dt);  // the engine caps long frames
-        if (engine.quitRequested()) break;
+        if (engine.quitRequested() || session_.watchRequested()) break;
         double now = steadySeconds();
         dt = now - last;
         last = now;
@@ -186,21 +186,22 @@ bool WindowedRun::screenshot(const std::string& file, std::string& error, int mu
 }
 
 int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
-    if (!o.replay.empty())
-        return runReplay(o, out, err, [&o](GameSession& s, const ReplayFile& r, std::ostream& e) -> std::shared_ptr<void> {
-            try {
-                auto w = std::make_shared<WindowedRun>(s, r.screenWidth, r.screenHeight, o.fullscreen);
-                w->setScripted(true);  // the replay's inputs play, not the player's
-                return w;
-            } catch (const hv::EngineError& ex) {
-                e << "haulvane: " << ex.what() << "; use --headless to run without a window\n";
-                return nullptr;
-            }
-        });
+    const ReplayWindow replayWindow = [&o](GameSession& s, const ReplayFile& r, std::ostream& e) -> std::shared_ptr<void> {
+        try {
+            auto w = std::make_shared<WindowedRun>(s, r.screenWidth, r.screenHeight, o.fullscreen);
+            w->setScripted(true);  // the replay's inputs play, not the player's
+            return w;
+        } catch (const hv::EngineError& ex) {
+            e << "haulvane: " << ex.what() << "; use --headless to run without a window\n";
+            return nullptr;
+        }
+    };
+    if (!o.replay.empty()) return runReplay(o, out, err, replayWindow);
     // The script is read before anything starts, so a malformed one changes nothing.
     std::optional<ScenarioScript> script;
     if (!loadScriptOption(o, script, err)) return 2;
     SessionConfig c = sessionConfigFor(o, false);
+    c.saveAtGameOver = !script;  // each level's replay, for WATCH REPLAY on its results
     std::unique_ptr<GameSession> session;
     std::unique_ptr<WindowedRun> run;
     try {
@@ -221,6 +222,20 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         if (!loadFirstScene(*session, o, err)) return 2;
         session->setAutopilot(o.autopilot);
         run->play(o.frames);
+        // WATCH REPLAY: the level's replay in a window of its own, then the menu.
+        while (session->watchRequested() && !session->engine().quitRequested()) {
+            run.reset();
+            session = watchReplay(std::move(session), Options().scene, out, err, replayWindow);
+            if (!session) return 2;
+            try {
+                run = std::make_unique<WindowedRun>(*session, o.windowWidth, o.windowHeight, o.fullscreen);
+            } catch (const hv::EngineError& e) {
+                err << "haulvane: " << e.what() << "\n";
+                return 2;
+            }
+            session->setAutopilot(o.autopilot);
+            run->play(o.frames);
+        }
         std::string error;
         std::string file = session->saveRecording(error);
         if (file.empty()) err << "replay not saved: " << error << "\n";

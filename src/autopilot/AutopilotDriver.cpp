@@ -11,6 +11,7 @@
 #include "kits/WaypointCircuit.h"
 #include "mission/CheckPoint.h"
 #include "mission/CheckPointController.h"
+#include "mission/CrateController.h"
 #include "mission/FinishLineController.h"
 #include "mission/PickPassengers.h"
 #include "state/MConstants.h"
@@ -71,7 +72,8 @@ hv::GameObject* AutopilotDriver::chooseTarget(const hv::World& world, bool& isRa
         if (auto* cp = g.GetComponent<CheckPoint>(); cp && !cp->fired() && !finish) finish = &g;
         return true;
     });
-    return pickup ? pickup : finish;
+    if (pickup || finish) return pickup ? pickup : finish;
+    return destination.get();
 }
 
 void AutopilotDriver::setInputs(hv::Engine& engine, float gas, float brake, float steer, bool handbrake) {
@@ -100,7 +102,8 @@ void AutopilotDriver::release(hv::Engine& engine) {
     status_ = "off";
 }
 
-void AutopilotDriver::steerTo(hv::Engine& engine, hv::GameObject& player, hv::Vec3 aim, float wantSpeed, bool racing) {
+void AutopilotDriver::steerTo(hv::Engine& engine, hv::GameObject& player, hv::Vec3 aim, float wantSpeed, bool racing,
+                              const Manner& manner) {
     hv::Transform& t = player.transform();
     auto* rb = player.GetComponentInParent<hv::Rigidbody>();
     float speed = rb ? hv::dot(rb->velocity(), t.forward()) : 0.0f;
@@ -108,6 +111,15 @@ void AutopilotDriver::steerTo(hv::Engine& engine, hv::GameObject& player, hv::Ve
     // Slower the more it has to turn, so the curve stays on the road.
     if (!racing) wantSpeed *= std::clamp(1.0f - std::fabs(angle) / (kPi * 0.6f), 0.2f, 1.0f);
     float steer = std::clamp(angle / 0.6f, -1.0f, 1.0f);
+    // Gathering speed no faster than the manner allows: the speed aimed at rises at that rate.
+    if (manner.maxAccel < 1e8f) {
+        const float step = manner.maxAccel * (engine.time().deltaTime > 0 ? static_cast<float>(engine.time().deltaTime) : 1.0f / 60.0f);
+        rampSpeed_ = std::min(wantSpeed, std::max(rampSpeed_, std::max(0.0f, speed - 1.0f)) + step);
+        rampSpeed_ = std::min(rampSpeed_, speed + 1.0f);
+        wantSpeed = rampSpeed_;
+    } else {
+        rampSpeed_ = speed;
+    }
     float gas = 0, brake = 0;
     bool handbrake = false;
     if (wantSpeed < 0.3f) {
@@ -121,7 +133,84 @@ void AutopilotDriver::steerTo(hv::Engine& engine, hv::GameObject& player, hv::Ve
     } else if (speed > wantSpeed + 0.5f) {
         brake = std::clamp((speed - wantSpeed) * 0.3f, 0.0f, 1.0f);
     }
+    gas = std::min(gas, manner.pedal);
+    brake = std::min(brake, manner.pedal);
+    const float dt = engine.time().deltaTime > 0 ? static_cast<float>(engine.time().deltaTime) : 1.0f / 60.0f;
+    // Smoothed over a few frames (not every frame runs a physics step).
+    accel_ += ((speed - lastSpeed_) / dt - accel_) * 0.15f;
+    const float accel = accel_;
+    lastSpeed_ = speed;
+    // A steady foot and hand: pedals and wheel move no faster than the manner allows, and the
+    // gas eases off while the vehicle gathers speed faster than it may.
+    if (gas_ >= 0) {
+        float step = manner.pedalRate * dt;
+        gas = std::min(gas, gas_ + step);
+        if (accel > manner.maxAccel) gas = std::max(0.0f, std::min(gas, gas_ - step));
+        brake = std::min(brake, brake_ + step);
+    }
+    if (steer_ >= -1.0f) {
+        float step = manner.steerRate * dt;
+        steer = std::clamp(steer, steer_ - step, steer_ + step);
+    }
     setInputs(engine, gas, brake, steer, handbrake);
+}
+
+void AutopilotDriver::watchCrates(hv::Engine& engine, hv::GameObject& player) {
+    hv::Transform& t = player.transform();
+    auto* rb = player.GetComponentInParent<hv::Rigidbody>();
+    const float moving = rb ? rb->velocity().length() : 0.0f;
+    const double now = engine.time().time;
+    const bool newVehicle = cratesFor_.get() != &player;
+    if (newVehicle || now - cratesSeenAt_ >= kCrateLook) {
+        // The loose crates lying on this vehicle now (a load put on at a stop joins them); those
+        // already watched keep where they lay.
+        if (newVehicle) {
+            crates_.clear();
+            crateCaution_ = 1;
+            cratesFor_ = hv::Handle<hv::GameObject>(&player);
+        }
+        cratesSeenAt_ = now;
+        engine.world().forEachObject([&](hv::GameObject& g) {
+            if (!g.activeInHierarchy() || !g.GetComponent<CrateController>() ||
+                hv::distance(g.transform().position(), t.position()) >= kCrateReach)
+                return true;
+            bool known = std::any_of(crates_.begin(), crates_.end(), [&](const Crate& c) { return c.crate.get() == &g; });
+            if (!known) crates_.push_back({hv::Handle<hv::GameObject>(&g), t.InverseTransformPoint(g.transform().position())});
+            return true;
+        });
+        if (newVehicle) return;
+    }
+    for (Crate& c : crates_) {
+        hv::GameObject* g = c.crate.get();
+        if (!g) continue;
+        hv::Vec3 at = t.InverseTransformPoint(g->transform().position());
+        if (hv::distance(at, c.rest) <= kCrateShift) continue;
+        // Settling onto the bed before it has moved off is no shift.
+        if (moving < 0.5f) {
+            c.rest = at;
+            continue;
+        }
+        // It shifted: slower from here on, and watched from where it lies now.
+        crateCaution_ = std::max(0.35f, crateCaution_ * 0.7f);
+        c.rest = at;
+        engine.log().write(hv::LogLevel::Info, "autopilot: a crate shifted on the bed, slowing down");
+    }
+}
+
+float AutopilotDriver::bendSpeed(float along, float speed, float grip, float decel) const {
+    const hv::PathCurve& line = route_.line();
+    if (line.empty()) return kRaceTopSpeed;
+    float want = kRaceTopSpeed;
+    float reach = speed * speed / (2.0f * decel) + 12.0f;
+    for (float d = 0; d < reach && along + d < line.length(); d += 4.0f) {
+        float s = along + d;
+        hv::Vec3 a = line.tangent(s), b = line.tangent(std::min(line.length(), s + 8.0f));
+        float curvature = std::acos(std::clamp(hv::dot(a, b), -1.0f, 1.0f)) / 8.0f;
+        if (curvature < 1e-4f) continue;
+        float corner = std::sqrt(grip / curvature);
+        want = std::min(want, std::sqrt(corner * corner + 2.0f * decel * d));
+    }
+    return want;
 }
 
 void AutopilotDriver::drive(hv::Engine& engine) {
@@ -153,7 +242,7 @@ void AutopilotDriver::driveFrame(hv::Engine& engine) {
         if (pressNext && clickCooldown_ == 0) clickBound(engine, "GameOverMenuManager", "NextLevel");
         return;
     }
-    if (!MConstants::isGameStarted) {
+    if (!MConstants::isGameStarted && !destination.get()) {
         setInputs(engine, 0, 0, 0, false);
         if (clickCooldown_ == 0 && !clickBound(engine, "ReadyToGO", "StartGame")) status_ = "waiting for the start";
         return;
@@ -164,9 +253,18 @@ void AutopilotDriver::driveFrame(hv::Engine& engine) {
         status_ = "no vehicle";
         return;
     }
-    if (routesFor_.get() != player) {
+    if (!routesFor_.get()) {
+        // Once per scene: the ways of its world (kept while an object of the scene lives).
         routes_.build(world);
-        routesFor_ = hv::Handle<hv::GameObject>(player);
+        hv::GameObject* key = player;
+        for (const auto& r : world.roots())
+            if (!r->survivesSceneLoads()) {
+                key = r.get();
+                break;
+            }
+        routesFor_ = hv::Handle<hv::GameObject>(key);
+        route_ = {};
+        routeTarget_ = {};
     }
     hv::Vec3 at = player->transform().position();
     auto* rb = player->GetComponentInParent<hv::Rigidbody>();
@@ -193,7 +291,7 @@ void AutopilotDriver::driveFrame(hv::Engine& engine) {
             want = std::min(want, std::sqrt(corner * corner + 2.0f * kRaceBrake * s));
         }
         status_ = "racing";
-        steerTo(engine, *player, aim, want, true);
+        steerTo(engine, *player, aim, want, true, Manner{});
         return;
     }
     if (!target) {
@@ -201,14 +299,36 @@ void AutopilotDriver::driveFrame(hv::Engine& engine) {
         status_ = "no target";
         return;
     }
+    watchCrates(engine, *player);
+    const bool gentle = std::any_of(crates_.begin(), crates_.end(), [](const Crate& c) { return c.crate.get() != nullptr; });
     hv::Vec3 goal = target->transform().position();
     float dist = levelDistance(at, goal);
-    hv::Vec3 aim = routes_.aimPoint(at, goal, 8.0f + 0.35f * speed);
-    // A speed it can lose at a comfortable rate before the zone's middle.
-    float want = std::min(kTopSpeed, std::sqrt(2.0f * kComfortDecel * std::max(0.0f, dist - 0.5f)));
+    // A route to each new target; again when the vehicle has strayed far from it.
+    const double now = engine.time().time;
+    float along = 0;
+    bool strayed = route_.points.empty() || route_.offRoute(at, &along) > kOffRoute;
+    if (target != routeTarget_.get() || levelDistance(goal, routeGoal_) > 2.0f || (strayed && now - plannedAt_ > 1.0)) {
+        route_ = routes_.plan(at, goal);
+        routeTarget_ = hv::Handle<hv::GameObject>(target);
+        routeGoal_ = goal;
+        plannedAt_ = now;
+        route_.offRoute(at, &along);
+        engine.log().write(hv::LogLevel::Info, std::string("autopilot: route to ") + target->name() + (route_.byRoad ? " by road, " : " straight, ") +
+                                                   std::to_string(static_cast<int>(route_.length)) + " m");
+    }
+    hv::Vec3 aim = route_.aim(at, 8.0f + 0.35f * speed);
+    const float decel = gentle ? kCrateDecel : kComfortDecel;
+    const float top = gentle ? kCrateTopSpeed * crateCaution_ : kTopSpeed;
+    // A speed it can lose at a comfortable rate before the zone's middle, and take the bends at.
+    float remain = std::max(dist, route_.line().length() - along);
+    float want = std::min(top, std::sqrt(2.0f * decel * std::max(0.0f, remain - 0.5f)));
+    want = std::min(want, bendSpeed(along, speed, gentle ? kCrateGrip : kRoadGrip, decel));
+    want = std::max(want, std::min(top, 2.5f));  // never to a crawl short of the zone
     if (dist < 1.2f) want = 0;
-    status_ = dist < 1.2f ? "waiting in the zone" : "driving to " + target->name();
-    steerTo(engine, *player, aim, want, false);
+    status_ = dist < 1.2f ? "waiting in the zone" : "driving to " + target->name() + (gentle ? " (crates on board)" : "");
+    Manner manner;
+    if (gentle) manner = {kCratePedal, kCrateSteerRate, kCratePedalRate, kCrateAccel};
+    steerTo(engine, *player, aim, want, false, manner);
 }
 
 std::string AutopilotDriver::levelKind(const hv::World& world) {

@@ -1,5 +1,6 @@
 #include "menus/MenuScript.h"
 
+#include "engine/services/DevSwitches.h"
 #include "menus/MenuProfile.h"
 
 HV_REGISTER(MenuScript, hv::Behaviour) {
@@ -8,6 +9,9 @@ HV_REGISTER(MenuScript, hv::Behaviour) {
         .field("SettingsMenu", &MenuScript::SettingsMenu)
         .field("CarUnlockMenu", &MenuScript::CarUnlockMenu)
         .field("GameModesMenu", &MenuScript::GameModesMenu)
+        .field("autopilotButton", &MenuScript::autopilotButton)
+        .field("autopilotLabel", &MenuScript::autopilotLabel)
+        .op("toggleAutopilot", &MenuScript::toggleAutopilot)
         .op("StartMenuDrive", &MenuScript::StartMenuDrive)
         .op("BackToStartMenu", &MenuScript::BackToStartMenu)
         .op("openSettings", &MenuScript::openSettings)
@@ -19,6 +23,17 @@ HV_REGISTER(MenuScript, hv::Behaviour) {
 }
 
 void MenuScript::Start() { BackToStartMenu(); }
+
+void MenuScript::Update() {
+    const bool offered = hv::DevSwitches::Has("autopilot");
+    if (hv::GameObject* b = autopilotButton.get(); b && b->activeSelf() != offered) b->SetActive(offered);
+    if (hv::Text* label = autopilotLabel.get()) {
+        const char* text = hv::DevSwitches::IsOn("autopilot") ? "AUTOPILOT: ON" : "AUTOPILOT: OFF";
+        if (label->text != text) label->text = text;
+    }
+}
+
+void MenuScript::toggleAutopilot() { hv::DevSwitches::Set("autopilot", !hv::DevSwitches::IsOn("autopilot")); }
 
 void MenuScript::StartMenuDrive() {
     menus::setActive(StartMenu, false);

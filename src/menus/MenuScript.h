@@ -1,7 +1,9 @@
 #pragma once
-// A plain panel switcher for test screens: start screen and garage, settings, unlock and modes.
+// The developer panel: a plain panel switcher for test screens (start screen and garage,
+// settings, unlock and modes) and the autopilot toggle.
 
 #include "engine/core/Behaviour.h"
+#include "engine/ui/Text.h"
 #include "engine/core/GameObject.h"
 
 class MenuScript : public hv::Behaviour {
@@ -12,8 +14,14 @@ public:
     hv::Handle<hv::GameObject> SettingsMenu;
     hv::Handle<hv::GameObject> CarUnlockMenu;
     hv::Handle<hv::GameObject> GameModesMenu;
+    // The autopilot toggle: its button (hidden when the run offers no autopilot) and its label.
+    hv::Handle<hv::GameObject> autopilotButton;
+    hv::Handle<hv::Text> autopilotLabel;
 
     void Start() override;
+    void Update() override;
+    // The autopilot takes over the driving (from the next level on, START included) or gives it back.
+    void toggleAutopilot();
     void StartMenuDrive();
     void BackToStartMenu();
     void openSettings();

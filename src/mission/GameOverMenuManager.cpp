@@ -10,6 +10,8 @@
 #include "engine/core/Transform.h"
 #include "engine/services/Application.h"
 #include "engine/services/Random.h"
+#include "engine/services/Log.h"
+#include "engine/services/ReplayDesk.h"
 #include "engine/services/Settings.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuProfile.h"
@@ -38,6 +40,7 @@ HV_REGISTER(GameOverMenuManager, hv::Behaviour) {
         .field("cashReward", &GameOverMenuManager::cashReward)
         .field("xpReward", &GameOverMenuManager::xpReward)
         .field("raceResult", &GameOverMenuManager::raceResult)
+        .field("watchReplayButton", &GameOverMenuManager::watchReplayButton)
         .op("ShowAd", &GameOverMenuManager::ShowAd)
         .op("Retry", &GameOverMenuManager::Retry)
         .op("NextLevel", &GameOverMenuManager::NextLevel)
@@ -47,7 +50,8 @@ HV_REGISTER(GameOverMenuManager, hv::Behaviour) {
         .op("skipLevelNoClick", &GameOverMenuManager::skipLevelNoClick)
         .op("closeRateUs", &GameOverMenuManager::closeRateUs)
         .op("RateUSURL", &GameOverMenuManager::RateUSURL)
-        .op("NeverShoRateUS", &GameOverMenuManager::NeverShoRateUS);
+        .op("NeverShoRateUS", &GameOverMenuManager::NeverShoRateUS)
+        .op("WatchReplay", &GameOverMenuManager::WatchReplay);
 }
 
 using menus::setActive;
@@ -76,6 +80,16 @@ void GameOverMenuManager::OnEnable() {
             (top == mine ? map->gameObject() : top->gameObject()).SetActive(false);
         }
     progress();
+}
+
+void GameOverMenuManager::Update() {
+    hv::GameObject* button = watchReplayButton.get();
+    const bool available = hv::ReplayDesk::Available();
+    if (button && button->activeSelf() != available) button->SetActive(available);
+}
+
+void GameOverMenuManager::WatchReplay() {
+    if (!hv::ReplayDesk::Watch()) hv::Log::Warning("WATCH REPLAY: no replay of this level was saved");
 }
 
 void GameOverMenuManager::showAdCover() {

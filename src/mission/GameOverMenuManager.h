@@ -2,7 +2,8 @@
 // The results screen of a gameplay scene: shows whether the mission was won and why it was lost,
 // pays gold, cash and experience into the profile, unlocks the next level after a win of the
 // highest unlocked one, offers to skip a lost level for gold and asks for a rating every third
-// level; its buttons retry, play the next level or leave for the menu.
+// level; its buttons retry, play the next level, leave for the menu or watch the replay of the
+// level just played.
 
 #include <string>
 
@@ -43,8 +44,11 @@ public:
     hv::Handle<hv::Text> xpReward;
     // The place a won race was finished in.
     hv::Handle<hv::Text> raceResult;
+    // WATCH REPLAY: shown once the run has saved the replay of the level just played.
+    hv::Handle<hv::GameObject> watchReplayButton;
 
     void OnEnable() override;
+    void Update() override;
 
     void ShowAd();
     void Retry();
@@ -56,6 +60,8 @@ public:
     void closeRateUs();
     void RateUSURL();
     void NeverShoRateUS();
+    // Plays the replay of the level just played; the run goes back to the menu after it.
+    void WatchReplay();
 
     // Formats `toConvert` seconds by one of the patterns "0:00.00", "#0:00", "00.0", ...; "error"
     // for any other format.

@@ -46,6 +46,11 @@ void AudioListener::setVolume(float v) {
 // Application
 void Application::Quit() { Engine::current().services().application.requestQuit(); }
 void Application::Fail(const std::string& reason) { Engine::current().services().application.fail(reason); }
+bool DevSwitches::Has(const std::string& name) { return Engine::current().services().switches.has(name); }
+bool DevSwitches::IsOn(const std::string& name) { return Engine::current().services().switches.isOn(name); }
+void DevSwitches::Set(const std::string& name, bool on) { Engine::current().services().switches.set(name, on); }
+bool ReplayDesk::Available() { return Engine::current().services().replays.available(); }
+bool ReplayDesk::Watch() { return Engine::current().services().replays.requestWatch(); }
 std::string Application::persistentDataPath() { return Engine::current().services().application.dataPath(); }
 void Application::OpenURL(const std::string& url) { Engine::current().services().application.urlOpener().open(url); }
 

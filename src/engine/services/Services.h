@@ -5,9 +5,11 @@
 
 #include "engine/services/Analytics.h"
 #include "engine/services/AudioMixer.h"
+#include "engine/services/DevSwitches.h"
 #include "engine/services/Application.h"
 #include "engine/services/QualitySettings.h"
 #include "engine/services/Random.h"
+#include "engine/services/ReplayDesk.h"
 #include "engine/services/Settings.h"
 
 namespace hv {
@@ -20,6 +22,8 @@ struct Services {
     RandomSource random;
     AnalyticsService analytics;
     QualitySettings quality;
+    ReplayDesk replays;
+    DevSwitches switches;
     float listenerVolume = 1.0f;
     AudioMixer mixer;
     // The mixer source of UI click sounds (engine/audio/UiClickSound) and the clip it holds.

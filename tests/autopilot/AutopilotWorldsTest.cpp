@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/physics/Rigidbody.h"
+#include "state/MConstants.h"
+#include "support/GameRun.h"
+
+namespace {
+
+float levelDistance(hv::Vec3 a, hv::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The harbour's water (x 606..832, z -230..230), but for the bridge along Street7 (z = 0).
+bool inHarbour(hv::Vec3 p) { return p.x > 606 && p.x < 832 && std::fabs(p.z) < 230 && std::fabs(p.z) > 7; }
+
+}  // namespace
+
+// The city as shipped, without a level: the car placed at Places/Start, the autopilot told to
+// drive to Places/Quay. The route runs along the streets (far longer than the straight line,
+// never through the harbour), and the car gets there by it.
+TEST(AutopilotMegaCity, DrivesFromTheStartToTheQuayByTheStreets) {
+    GameRun run;
+    std::string err;
+    ASSERT_TRUE(run.start({}, "MegaCity", err)) << err;
+    run.seconds(0.2);
+    hv::GameObject* car = hv::GameObject::FindWithTag("PlayerMain");
+    hv::GameObject* start = run.find("Places/Start");
+    hv::GameObject* quay = run.find("Places/Quay");
+    ASSERT_TRUE(car && start && quay);
+    car->transform().setPositionAndRotation(start->transform().position() + hv::Vec3{0, 0.1f, 0}, start->transform().rotation());
+    if (auto* rb = car->GetComponent<hv::Rigidbody>()) rb->setVelocity({});
+    run.seconds(0.5);
+
+    AutopilotDriver& pilot = run.session->autopilot();
+    pilot.destination = hv::Handle<hv::GameObject>(quay);
+    run.session->setAutopilot(true);
+    run.frames(1);
+    const RouteGraph::Route& route = pilot.route();
+    ASSERT_TRUE(route.byRoad);
+    const float straight = levelDistance(start->transform().position(), quay->transform().position());
+    EXPECT_GT(route.length, straight * 1.1f);
+    EXPECT_LT(route.length, straight * 1.6f);
+    for (hv::Vec3 p : route.points) EXPECT_FALSE(inHarbour(p)) << p.x << " " << p.z;
+
+    bool wet = false;
+    float closest = 1e9f;
+    for (int n = 0; n < 60 * 240 && closest > 3; ++n) {
+        run.frames(1);
+        hv::Vec3 p = car->transform().position();
+        wet = wet || inHarbour(p);
+        closest = std::min(closest, levelDistance(p, quay->transform().position()));
+    }
+    std::printf("route %.0f m (straight %.0f m), %d ways, %d nodes; reached at %.1f s of game time\n", double(route.length), double(straight),
+                pilot.routes().roadCount(), pilot.routes().nodeCount(), run.engine().time().time);
+    EXPECT_LE(closest, 3.0f);
+    EXPECT_FALSE(wet);
+    EXPECT_FALSE(MConstants::isGameOver);
+}
+
+// The off-road world: its trails (and bridges) make one graph; from the depot's start to the
+// farm the route follows DepotTrack over bridge B2 rather than through the river.
+TEST(AutopilotOffroad, PlansFromTheDepotToTheFarmAlongTheTrailsOverTheBridge) {
+    GameRun run;
+    std::string err;
+    ASSERT_TRUE(run.start({}, "Offroad5Day", err)) << err;
+    run.seconds(0.2);
+    hv::GameObject* start = run.find("Places/Start_Depot");
+    hv::GameObject* farm = run.find("Places/Farm");
+    ASSERT_TRUE(start && farm);
+    RouteGraph routes;
+    routes.build(run.world());
+    EXPECT_GE(routes.roadCount(), 6);  // four trails and two bridges
+    RouteGraph::Route r = routes.plan(start->transform().position(), farm->transform().position());
+    ASSERT_TRUE(r.byRoad);
+    hv::PathCurve::Nearest n;
+    EXPECT_TRUE(r.line().nearest({-100, 0, 100}, 4, n));  // the middle of B2
+    EXPECT_GT(r.length, levelDistance(start->transform().position(), farm->transform().position()));
+}
+
+// On the off-road world's trails: from the depot's start back along DepotTrack to the depot yard.
+TEST(AutopilotOffroad, DrivesFromTheDepotStartToTheDepotAlongTheTrail) {
+    GameRun run;
+    std::string err;
+    ASSERT_TRUE(run.start({}, "Offroad5Day", err)) << err;
+    run.seconds(0.2);
+    hv::GameObject* car = hv::GameObject::FindWithTag("PlayerMain");
+    hv::GameObject* start = run.find("Places/Start_Depot");
+    hv::GameObject* depot = run.find("Places/Depot");
+    ASSERT_TRUE(car && start && depot);
+    car->transform().setPositionAndRotation(start->transform().position() + hv::Vec3{0, 0.3f, 0}, start->transform().rotation());
+    if (auto* rb = car->GetComponent<hv::Rigidbody>()) rb->setVelocity({});
+    run.seconds(0.5);
+    AutopilotDriver& pilot = run.session->autopilot();
+    pilot.destination = hv::Handle<hv::GameObject>(depot);
+    run.session->setAutopilot(true);
+    float closest = 1e9f;
+    for (int n = 0; n < 60 * 120 && closest > 3; ++n) {
+        run.frames(1);
+        closest = std::min(closest, levelDistance(car->transform().position(), depot->transform().position()));
+    }
+    EXPECT_TRUE(pilot.route().byRoad);
+    EXPECT_LE(closest, 3.0f);
+}
