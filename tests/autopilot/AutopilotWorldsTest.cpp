@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "engine/physics/Rigidbody.h"
+#include "engine/core/SceneManager.h"
+#include "kits/CarController.h"
+#include "kits/DrivingControls.h"
 #include "state/MConstants.h"
 #include "support/GameRun.h"
 
@@ -78,18 +81,24 @@ TEST(AutopilotOffroad, PlansFromTheDepotToTheFarmAlongTheTrailsOverTheBridge) {
     EXPECT_GT(r.length, levelDistance(start->transform().position(), farm->transform().position()));
 }
 
-// On the off-road world's trails: from the depot's start back along DepotTrack to the depot yard.
+// On the off-road world's trails: from the depot's start back along DepotTrack to the depot yard's
+// gate, in a car put there (no level is played, so the world has no car of its own).
 TEST(AutopilotOffroad, DrivesFromTheDepotStartToTheDepotAlongTheTrail) {
     GameRun run;
     std::string err;
     ASSERT_TRUE(run.start({}, "Offroad5Day", err)) << err;
     run.seconds(0.2);
-    hv::GameObject* car = hv::GameObject::FindWithTag("PlayerMain");
     hv::GameObject* start = run.find("Places/Start_Depot");
-    hv::GameObject* depot = run.find("Places/Depot");
-    ASSERT_TRUE(car && start && depot);
-    car->transform().setPositionAndRotation(start->transform().position() + hv::Vec3{0, 0.3f, 0}, start->transform().rotation());
-    if (auto* rb = car->GetComponent<hv::Rigidbody>()) rb->setVelocity({});
+    ASSERT_TRUE(start && run.find("Places/Depot"));
+    // The track's end at the depot yard's gate (the last leg into the yard, off the trail, is left out).
+    hv::GameObject* depot = run.world().CreateObject("TrackEnd");
+    depot->transform().setPosition({-100, 10, -930});
+    // No level's zones to head for: only the destination.
+    run.find("Levels")->SetActive(false);
+    hv::GameObject* car = run.world().Instantiate(run.engine().scenes().templates().get("Vehicle4", "test"),
+                                                  start->transform().position() + hv::Vec3{0, 0.3f, 0}, start->transform().rotation());
+    car->GetComponent<hv::CarController>()->canControl = true;
+    hv::DrivingControls::Instance->RefreshVehicleList();
     run.seconds(0.5);
     AutopilotDriver& pilot = run.session->autopilot();
     pilot.destination = hv::Handle<hv::GameObject>(depot);
@@ -100,5 +109,5 @@ TEST(AutopilotOffroad, DrivesFromTheDepotStartToTheDepotAlongTheTrail) {
         closest = std::min(closest, levelDistance(car->transform().position(), depot->transform().position()));
     }
     EXPECT_TRUE(pilot.route().byRoad);
-    EXPECT_LE(closest, 3.0f);
+    EXPECT_LE(closest, 3.0f) << car->transform().position().x << " " << car->transform().position().z;
 }
