@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/World.h"
+#include "kits/TrafficSystem.h"
 #include "mission/ReadyToGO.h"
 #include "state/PlayerDataController.h"
 
@@ -43,9 +45,24 @@ void setActive(const hv::Handle<hv::GameObject>& object, bool on) {
 
 void Level::OnEnable() {
     PlayerDataController* owner = PlayerDataController::Instance.get();
-    if (!owner || owner->playerData.CurrentMode != kFreeDriveMode) return;
-    for (const auto& car : smartCarList)
-        if (hv::OpponentCarController* c = car.get()) c->gameObject().SetActive(false);
+    if (owner && owner->playerData.CurrentMode == kFreeDriveMode) {
+        for (const auto& car : smartCarList)
+            if (hv::OpponentCarController* c = car.get()) c->gameObject().SetActive(false);
+        return;
+    }
+    if (isRace()) closeRoadsToTraffic();
+}
+
+void Level::closeRoadsToTraffic() {
+    // A race is run on closed roads: the scene's traffic would stand in the racers' way.
+    hv::World* w = gameObject().world();
+    if (!w) return;
+    std::vector<hv::GameObject*> traffic;
+    w->forEachObject([&](hv::GameObject& g) {
+        if (g.GetComponent<hv::TrafficSystem>()) traffic.push_back(&g);
+        return true;
+    });
+    for (hv::GameObject* g : traffic) g->SetActive(false);
 }
 
 void Level::ActiveCamera(int number) {

@@ -1,6 +1,7 @@
 #pragma once
 // One mission of a gameplay scene, on the root object of its content: its parameters, its intro
-// cameras, and the opponents it starts one after another.
+// cameras, and the opponents it starts one after another. A race level keeps the scene's
+// traffic off its roads.
 
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
     int nextOpponent() const { return index; }
 
 private:
+    // Switches off the scene's traffic while a race is in play.
+    void closeRoadsToTraffic();
+
     int index = 0;
     bool startLeftForGo_ = false;
 };

@@ -115,6 +115,40 @@ TEST(PickPassengers, TheEndPointWithoutThePickupIsALossNamingWhatWasMissed) {
     }
 }
 
+TEST(PickPassengers, ALevelOfTwoStopsIsWonOnlyWithBothServed) {
+    struct Case {
+        bool secondStop;
+        bool won;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.secondStop ? "both stops" : "the second stop driven past");
+        PickupRun run(PickupRun::TWO_STOPS);
+        run.pressStart();
+        auto* first = run.component<PickPassengers>("Levels/TwoStops/Stop1");
+        auto* second = run.component<PickPassengers>("Levels/TwoStops/Stop2");
+        ASSERT_TRUE(first && second);
+        ASSERT_TRUE(run.driveTo(15));
+        run.seconds(2);
+        ASSERT_TRUE(first->fired());
+        EXPECT_FALSE(MConstants::isPassengerPicked) << "one stop of two";
+        if (c.secondStop) {
+            ASSERT_TRUE(run.driveTo(32));
+            run.seconds(2);
+            ASSERT_TRUE(second->fired());
+            EXPECT_TRUE(MConstants::isPassengerPicked);
+        } else {
+            run.find("Levels/TwoStops/Stop2")->SetActive(false);
+        }
+        ASSERT_TRUE(run.driveTo(48));
+        run.seconds(5);
+        EXPECT_TRUE(MConstants::isGameOver);
+        EXPECT_EQ(MConstants::isPlayerWin, c.won);
+        if (!c.won) {
+            EXPECT_EQ(MConstants::failReason, "Passenger Missed!");
+        }
+    }
+}
+
 // The fill counts physics steps inside; leaving resets it, and only a fill past 0.99 fires.
 TEST(PickPassengers, FillGrowsPerStepInsideAndLeavingResetsIt) {
     struct Case {

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "engine/core/Time.h"
+#include "kits/TrafficCar.h"
 #include "mission/OpponentRules.h"
 #include "mission/RaceSession.h"
 
@@ -65,6 +66,19 @@ TEST(RaceStart, EachOpponentStartsWithAStandInRaceTimeOf800To999Seconds) {
         EXPECT_LE(span, OpponentRules::kUnfinishedMax);
         EXPECT_NEAR(span, std::round(span), 1e-3);
     }
+}
+
+TEST(RaceStart, TheRaceIsRunWithoutTheScenesTraffic) {
+    RaceSession race;
+    race.startRace();
+    race.seconds(2);
+    EXPECT_FALSE(race.find("TrafficSystem")->activeSelf());
+    int cars = 0;
+    race.world().forEachObject([&](hv::GameObject& g) {
+        if (g.GetComponent<hv::TrafficCar>()) ++cars;
+        return true;
+    });
+    EXPECT_EQ(cars, 0);
 }
 
 TEST(RaceStart, WithoutAProfileTheOpponentsKeepTheirTopSpeed) {

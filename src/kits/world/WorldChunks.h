@@ -39,13 +39,15 @@ public:
             l.castShadows = castShadows;
             return l;
         }
-        // Something to drive on: a flat surface that casts no shadow.
+        // Something to drive on: a flat surface that casts no shadow. It is the ground ("Land")
+        // for what must not fall onto it, like loose cargo, whichever builder made it.
         static Look ground(const Material& m, float friction) {
             Look l;
             l.material = m;
             l.castShadows = false;
             l.solid = true;
             l.friction = friction;
+            l.tag = "Land";
             return l;
         }
     };

@@ -61,6 +61,20 @@ TEST_F(RoadBuilderTest, ACarSizedBoxComesToRestOnTheSurface) {
     EXPECT_NEAR(at.x, 30, 0.2f);
 }
 
+TEST_F(RoadBuilderTest, TheSurfaceAndKerbsAreTheGround) {
+    // Loose cargo that falls onto a street has fallen onto the ground, as on the terrain.
+    place(kBend);
+    steps(1);
+    const auto& road = builder<RoadBuilder>("Road");
+    for (float sideways : {0.0f, 4.25f}) {
+        Vec3 p = road.curve().position(20) + road.curve().right(20) * sideways;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(p + Vec3{0, 10, 0}, {0, -1, 0}, hit, 20)) << sideways;
+        ASSERT_NE(hit.collider, nullptr);
+        EXPECT_EQ(hit.collider->gameObject().tag(), "Land") << sideways;
+    }
+}
+
 TEST_F(RoadBuilderTest, TheCentreLinePassesThroughEveryControlPoint) {
     for (bool closed : {false, true}) {
         world().destroyAll();
