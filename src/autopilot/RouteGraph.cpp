@@ -10,7 +10,8 @@ void RouteGraph::build(const hv::World& world) {
     world.forEachObject([&](hv::GameObject& g) {
         if (auto* r = g.GetComponent<hv::RoadBuilder>()) {
             const hv::PathCurve& local = r->curve();
-            if (!local.empty()) roads_.push_back({local.transformed(g.transform().localToWorldMatrix()), r->halfWidth()});
+            if (!local.empty())
+                roads_.push_back({local.transformed(g.transform().localToWorldMatrix()), r->halfWidth(), r->lanes});
         }
         return true;
     });
@@ -29,7 +30,11 @@ hv::Vec3 RouteGraph::aimPoint(hv::Vec3 from, hv::Vec3 to, float lookAhead) const
             ds = std::fmod(ds + 1.5f * len, len) - 0.5f * len;  // the shorter way round
         }
         if (std::fabs(ds) <= lookAhead) return to;
-        return road.curve.position(road.curve.wrap(here.s + (ds > 0 ? lookAhead : -lookAhead)));
+        float s = road.curve.wrap(here.s + (ds > 0 ? lookAhead : -lookAhead));
+        // On a road of two lanes or more, in the middle of the lane on the right of the way it
+        // goes, so oncoming traffic keeps its lane.
+        float keepRight = road.lanes >= 2 ? road.halfWidth * 0.5f : 0.0f;
+        return road.curve.position(s) + road.curve.right(s) * (ds > 0 ? keepRight : -keepRight);
     }
     return to;
 }

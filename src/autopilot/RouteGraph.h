@@ -1,7 +1,8 @@
 #pragma once
 // The ways the autopilot knows through a world: the centre lines of the scene's roads and trails
 // (RoadBuilder), joined where they meet. A leg from a place to a target follows the road both lie
-// on; from off the roads, or to a target no road reaches, it is a straight line over open ground.
+// on, in the right-hand lane of a road of two lanes or more; from off the roads, or to a target no
+// road reaches, it is a straight line over open ground.
 
 #include <vector>
 
@@ -23,6 +24,7 @@ private:
     struct Road {
         hv::PathCurve curve;
         float halfWidth = 0;
+        int lanes = 1;
     };
     std::vector<Road> roads_;
 };

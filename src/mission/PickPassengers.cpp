@@ -11,6 +11,7 @@
 #include "mission/GoodsBehaviourController.h"
 #include "mission/HudMenuManager.h"
 #include "mission/Level.h"
+#include "mission/LevelsManager.h"
 #include "mission/PassengerDoor.h"
 #include "state/MConstants.h"
 
@@ -163,7 +164,16 @@ void PickPassengers::BackOnTrack() {
     // The passengers have got in: they ride on out of sight.
     for (const auto& p : passenger)
         if (PassengersSitting* s = p.get()) s->gameObject().SetActive(false);
-    MConstants::isPassengerPicked = true;
+    MConstants::isPassengerPicked = levelPickupsDone();
+}
+
+bool PickPassengers::levelPickupsDone() {
+    // A level of several stops is done when every one of its zones has loaded.
+    Level* level = LevelsManager::current();
+    if (!level) return true;
+    for (PickPassengers* zone : level->gameObject().GetComponentsInChildren<PickPassengers>(true))
+        if (!zone->fired()) return false;
+    return true;
 }
 
 std::string PickPassengers::missedReason(const Level& level) {

@@ -46,6 +46,8 @@ public:
     // What a player who ends `level` without its pickup has missed: the cargo when one of the
     // level's zones holds cargo, its passengers otherwise.
     static std::string missedReason(const Level& level);
+    // Every pickup zone of the level in play has loaded (true when no level is in play).
+    static bool levelPickupsDone();
 
     bool playerInside() const { return isReady; }
     bool fired() const { return check; }

@@ -49,3 +49,25 @@ TEST_F(RouteGraphTest, WithoutRoadsEveryLegIsStraight) {
     EXPECT_TRUE(routes.empty());
     EXPECT_EQ(levelDistance(routes.aimPoint({0, 0, 0}, {5, 0, 9}, 10), {5, 0, 9}), 0);
 }
+
+// On a street of two lanes it keeps to the lane on the right of the way it goes (either way
+// along the road), so oncoming traffic, which stops for anything in its lane, is not blocked; a
+// one-lane trail is followed on its centre line.
+TEST_F(RouteGraphTest, KeepsToTheRightHandLaneOfAStreet) {
+    place(R"({"name": "Street", "components": [
+        {"type": "RoadBuilder", "points": [[0, 0, 0], [0, 0, 300]], "width": 12, "lanes": 2}]},
+        {"name": "Trail", "components": [
+        {"type": "RoadBuilder", "points": [[200, 0, 0], [200, 0, 300]], "width": 6, "lanes": 1}]})");
+    RouteGraph routes;
+    routes.build(world());
+    struct Case {
+        hv::Vec3 from, to;
+        float x;  // of the aim point
+    };
+    for (const Case& c : {Case{{0, 0, 50}, {0, 0, 280}, 3}, Case{{0, 0, 250}, {0, 0, 20}, -3},
+                          Case{{200, 0, 50}, {200, 0, 280}, 200}, Case{{200, 0, 250}, {200, 0, 20}, 200}}) {
+        hv::Vec3 aim = routes.aimPoint(c.from, c.to, 20);
+        EXPECT_NEAR(aim.x, c.x, 0.05f) << c.from.x << " " << c.from.z;
+        EXPECT_NEAR(std::fabs(aim.z - c.from.z), 20, 0.5f);
+    }
+}

@@ -15,7 +15,7 @@
 #include "support/GameRun.h"
 
 struct PickupRun : GameRun {
-    enum LevelNumber { PASSENGER = 1, CARGO = 2, PLAIN = 3, SWITCH = 4, BIKES = 5 };
+    enum LevelNumber { PASSENGER = 1, CARGO = 2, PLAIN = 3, SWITCH = 4, BIKES = 5, TWO_STOPS = 6 };
 
     FixtureAssets assets{"mission"};
     bool loaded = false;
