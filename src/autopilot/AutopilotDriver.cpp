@@ -13,6 +13,7 @@
 #include "mission/CheckPointController.h"
 #include "mission/CrateController.h"
 #include "mission/FinishLineController.h"
+#include "mission/LevelsManager.h"
 #include "mission/PickPassengers.h"
 #include "state/MConstants.h"
 
@@ -74,6 +75,15 @@ hv::GameObject* AutopilotDriver::chooseTarget(const hv::World& world, bool& isRa
     });
     if (pickup || finish) return pickup ? pickup : finish;
     return destination.get();
+}
+
+const hv::WaypointCircuit* AutopilotDriver::raceCircuit(const hv::World& world) {
+    // A world with traffic has several circuits: the race is the one its opponents drive.
+    if (Level* level = LevelsManager::current())
+        for (const auto& car : level->smartCarList)
+            if (hv::OpponentCarController* c = car.get())
+                if (hv::WaypointCircuit* route = c->circuit.get()) return route;
+    return world.FindObjectOfType<hv::WaypointCircuit>();
 }
 
 void AutopilotDriver::setInputs(hv::Engine& engine, float gas, float brake, float steer, bool handbrake) {
@@ -273,7 +283,7 @@ void AutopilotDriver::driveFrame(hv::Engine& engine) {
     bool isRace = false;
     hv::GameObject* target = chooseTarget(world, isRace);
     if (isRace) {
-        const hv::WaypointCircuit* circuit = world.FindObjectOfType<hv::WaypointCircuit>();
+        const hv::WaypointCircuit* circuit = raceCircuit(world);
         float d = circuit->closestDistance(at);
         float ahead = 8.0f + 0.35f * speed;
         hv::Vec3 aim = circuit->routePosition(d + ahead);

@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "kits/WaypointCircuit.h"
 
 class AutopilotDriver {
 public:
@@ -52,6 +53,8 @@ public:
     hv::Handle<hv::GameObject> destination;
     // What kind of level the scene plays: "race", "pickup" or "checkpoints".
     static std::string levelKind(const hv::World& world);
+    // The circuit a race is driven on: the one the level's opponents follow, else the scene's first.
+    static const hv::WaypointCircuit* raceCircuit(const hv::World& world);
     // What it did last, for logs and the developer panel.
     const std::string& status() const { return status_; }
     // The route it follows to the current target, and the world's ways.

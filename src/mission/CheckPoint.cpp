@@ -136,6 +136,16 @@ void CheckPoint::freezePlayer() const {
     }
 }
 
+void CheckPoint::releasePlayer() const {
+    hv::GameObject* p = player.get();
+    if (!p) return;
+    if (auto* car = p->GetComponent<hv::CarController>()) car->canControl = true;
+    if (auto* body = p->GetComponent<hv::Rigidbody>()) {
+        body->setIsKinematic(false);
+        body->setConstraints(0);
+    }
+}
+
 void CheckPoint::Update() {
     if (!isReady) return;
     if (!player.get())
@@ -169,6 +179,13 @@ void CheckPoint::BackOnTrack() {
         if (HudMenuManager* hud = HudMenuManager::instance.get()) hud->GameComplete();
         if (hv::World* w = gameObject().world())
             if (hv::GameObject* camera = w->findWithTag("MainCamera")) camera->SetActive(false);
+        return;
+    }
+    if (!nextPoint.get()) {
+        // A zone of no chain (free drive's zones to collect): collected, the vehicle drives on.
+        releasePlayer();
+        setRadialShown(false);
+        if (CheckPointController* c = CheckPointController::instance.get()) c->PlayPickSound();
         return;
     }
     if (hv::GameObject* p = player.get()) p->SetActive(false);

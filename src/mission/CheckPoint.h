@@ -59,6 +59,8 @@ private:
     static void setZoneLive(hv::GameObject& zone, bool on);
     void moveMarkerTo(hv::GameObject& zone, hv::GameObject* zoneTarget) const;
     void freezePlayer() const;
+    // Gives the frozen vehicle back to the player, as it was before the zone fired.
+    void releasePlayer() const;
 
     bool isReady = false;
     bool check = false;

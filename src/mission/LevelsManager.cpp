@@ -50,7 +50,13 @@ Level* LevelsManager::levelNumber(int number) const {
 
 Level* LevelsManager::current() {
     LevelsManager* m = instance.get();
-    return m ? m->levelNumber(MConstants::CurrentLevelNumber) : nullptr;
+    if (!m) return nullptr;
+    // Free drive plays the free-drive content's own Level when it has one, whatever level number
+    // the menus chose last (it may be another world's).
+    if (MConstants::CurrentGameMode == MConstants::FREE)
+        if (hv::GameObject* free = m->freeMode.get())
+            if (Level* own = free->GetComponent<Level>()) return own;
+    return m->levelNumber(MConstants::CurrentLevelNumber);
 }
 
 void LevelsManager::Awake() {

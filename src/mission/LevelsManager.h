@@ -42,7 +42,8 @@ public:
     static int lapsEntryForRank(int rank);
     // Level number `number` (counted from 1), or null when the catalogue has none there.
     Level* levelNumber(int number) const;
-    // The level of CurrentLevelNumber in the scene's catalogue, or null.
+    // The level of CurrentLevelNumber in the scene's catalogue (in free drive, the Level of the
+    // freeMode object when it has one), or null.
     static Level* current();
     // Runs a start time that SetStartTime left for the countdown's GO; answers whether there was one.
     bool runStartLeftForGo();

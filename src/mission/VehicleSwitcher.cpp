@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/services/Log.h"
+#include "kits/BikeController.h"
 #include "mission/HudMenuManager.h"
 #include "mission/PlayerVehicleManager.h"
 
@@ -20,9 +21,14 @@ void VehicleSwitcher::OnTriggerEnter(hv::Collider& other) {
         hv::Log::Warning(gameObject().path() + ": VehicleSwitcher.currentCarController is not set; no vehicle is handed over");
         return;
     }
+    hv::GameObject* next = currentCarController.get();
+    hv::World* w = gameObject().world();
+    hv::GameObject* current = w ? w->findWithTag("PlayerMain") : nullptr;
+    // A vehicle parked in view carries a tag of its own until it is the player's.
+    next->setTag("PlayerMain");
+    if (auto* bike = next->GetComponent<hv::BikeController>()) bike->canControl = true;
     MConstants::CurrentVehicleType = vehicletype;
-    if (hv::World* w = gameObject().world())
-        if (hv::GameObject* current = w->findWithTag("PlayerMain")) current->SetActive(false);
+    if (current && current != next) current->SetActive(false);
     if (PlayerVehicleManager* manager = PlayerVehicleManager::instance.get())
         manager->switchVehicle(currentCarController.get());
     if (HudMenuManager* hud = HudMenuManager::instance.get())

@@ -35,11 +35,11 @@ TEST(AutopilotLevels, PrintsTheTableAndFailsWhenALevelIsLost) {
         EXPECT_NE(all.output.find(progress), std::string::npos) << all.output;
 
     // Each level in the first listed scene that has it; a level none has is missing.
-    GameProcessResult two = runGameEnv(env, "autopilot --scene RaceTest,PickupTest --levels 1-6 --data-dir " + data.path);
+    GameProcessResult two = runGameEnv(env, "autopilot --scene RaceTest,PickupTest --levels 1-7 --data-dir " + data.path);
     EXPECT_EQ(two.status, 1) << two.output;
     EXPECT_TRUE(hasRow(two.output, "1 +RaceTest +race +won ")) << two.output;
     EXPECT_TRUE(hasRow(two.output, "2 +PickupTest +pickup +won ")) << two.output;
-    EXPECT_TRUE(hasRow(two.output, "6 +- +- +missing .*has no such level")) << two.output;
+    EXPECT_TRUE(hasRow(two.output, "7 +- +- +missing .*has no such level")) << two.output;
 
     GameProcessResult won = runGameEnv(env, "autopilot --scene PickupTest --levels 1 --data-dir " + data.path);
     EXPECT_EQ(won.status, 0) << won.output;

@@ -329,3 +329,23 @@ TEST(CheckPoint, AZoneFindsThePlayersVehicleAgainOnlyWhenItWasDestroyed) {
 }
 
 }  // namespace
+
+// Free drive's zones stand alone: collecting one holds the vehicle for the fade like any zone,
+// then switches the zone off and gives the same vehicle back to drive on.
+TEST(CheckPoint, AZoneOfNoChainIsCollectedAndTheVehicleDrivesOn) {
+    MissionRun run(MissionStart::Level(1).inMode(MConstants::FREE));
+    run.pressStart();
+    hv::GameObject* car = run.player();
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(run.activeAt("FreeDrive/Collect"));
+    run.placePlayer(80, 50);
+    ASSERT_TRUE(run.until([&] { return !run.activeAt("FreeDrive/Collect"); }, 4));
+    run.frames(2);
+    EXPECT_EQ(run.player(), car);
+    EXPECT_TRUE(car->activeSelf());
+    auto* body = car->GetComponent<hv::Rigidbody>();
+    EXPECT_FALSE(body->isKinematic());
+    EXPECT_EQ(body->constraints(), 0);
+    EXPECT_TRUE(car->GetComponent<hv::CarController>()->canControl);
+    EXPECT_FALSE(MConstants::isGameOver);
+}

@@ -243,3 +243,20 @@ TEST(PickPassengers, HoldsABikeLikeACar) {
     EXPECT_FALSE(bike->GetComponent<hv::Rigidbody>()->isKinematic());
     EXPECT_EQ(bike->GetComponent<hv::Rigidbody>()->constraints(), 0);
 }
+
+// A level of two stops: the pickup counts once both zones have loaded, so the drop zone after
+// only the first is a loss, and after both a win.
+TEST(PickPassengers, EveryStopOfTheLevelMustLoadBeforeTheDrop) {
+    for (bool skipSecond : {true, false}) {
+        SCOPED_TRACE(skipSecond ? "second stop skipped" : "both stops");
+        PickupRun run(PickupRun::TWO_STOPS);
+        run.pressStart();
+        if (skipSecond) run.find("Levels/TwoStops/Stop2")->SetActive(false);
+        ASSERT_TRUE(run.driveTo(48, 40));
+        run.seconds(5);
+        EXPECT_TRUE(run.component<PickPassengers>("Levels/TwoStops/Stop1")->fired());
+        EXPECT_TRUE(MConstants::isGameOver);
+        EXPECT_EQ(MConstants::isPlayerWin, !skipSecond);
+        EXPECT_EQ(MConstants::isPassengerMissed, skipSecond);
+    }
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Collider.h"
+#include "mission/MissionRun.h"
 #include "mission/PickupRun.h"
 #include "mission/VehicleSwitcher.h"
 
@@ -67,4 +68,32 @@ TEST(VehicleSwitcher, WithoutANextVehicleThePlayerKeepsTheCar) {
     EXPECT_TRUE(run.car()->activeSelf());
     EXPECT_EQ(run.world().findWithTag("PlayerMain"), run.car());
     EXPECT_TRUE(run.logContains("Levels/Switch/Switcher: VehicleSwitcher.currentCarController is not set"));
+}
+
+// Free drive parks its vehicles in view under a tag of their own with their controls off: the
+// parked car ignores the player's keys, and driving onto its bay makes it the player's.
+TEST(VehicleSwitcher, AVehicleParkedInViewBecomesThePlayers) {
+    MissionRun run(MissionStart::Level(1).inMode(MConstants::FREE));
+    run.pressStart();
+    hv::GameObject* first = run.player();
+    hv::GameObject* parked = run.find("FreeDrive/ParkedCar");
+    ASSERT_TRUE(first && parked);
+    ASSERT_NE(first, parked);
+    EXPECT_TRUE(parked->activeInHierarchy());
+    EXPECT_EQ(parked->tag(), "Parked");
+    const float z0 = parked->transform().position().z;
+    run.input().keyDown(hv::KeyCode::UpArrow);
+    run.seconds(1);
+    run.input().keyUp(hv::KeyCode::UpArrow);
+    EXPECT_NEAR(parked->transform().position().z, z0, 0.2f);
+
+    run.placePlayer(-80, 50);
+    ASSERT_TRUE(run.until([&] { return !first->activeSelf(); }, 2));
+    EXPECT_EQ(run.player(), parked);
+    EXPECT_FALSE(run.activeAt("FreeDrive/Bay"));
+    EXPECT_TRUE(parked->GetComponent<hv::CarController>()->canControl);
+    run.input().keyDown(hv::KeyCode::UpArrow);
+    run.seconds(2);
+    run.input().keyUp(hv::KeyCode::UpArrow);
+    EXPECT_GT(parked->transform().position().z, z0 + 3);
 }
