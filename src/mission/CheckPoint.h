@@ -1,7 +1,8 @@
 #pragma once
 // One zone of a mission's checkpoint chain: the player stands in it until the pick radial fills,
 // the vehicle is frozen and the screen fades, then the next zone and the next vehicle take over;
-// a finish point hands the mission's completion to the HUD.
+// a finish point hands the mission's completion to the HUD. A zone that keeps the vehicle lets the
+// player drive on in the one being driven (its cargo, crates and passengers stay aboard).
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -34,6 +35,8 @@ public:
     bool isTrailor = false;
     bool hideDummy = false;
     MConstants::VEHICLE nextCarControllerType = MConstants::CAR;
+    // No hand-over: the vehicle being driven is given back once the zone has faded.
+    bool keepVehicle = false;
 
     void Start() override;
     void Update() override;
@@ -59,6 +62,8 @@ private:
     static void setZoneLive(hv::GameObject& zone, bool on);
     void moveMarkerTo(hv::GameObject& zone, hv::GameObject* zoneTarget) const;
     void freezePlayer() const;
+    // Gives the frozen vehicle its body and controls back.
+    void releasePlayer() const;
 
     bool isReady = false;
     bool check = false;
