@@ -67,7 +67,7 @@ std::unique_ptr<Window> openWindow(benchmark::State& state) {
 }
 
 // Draws `scene` each iteration at the quality given as the argument: frames per second, the
-// median frame, items drawn and draw calls.
+// median frame, items drawn, draw calls and triangles.
 void measureFrames(benchmark::State& state, Window& window, const RenderScene& scene) {
     Renderer renderer;
     renderer.setQuality(RenderQuality::level(static_cast<int>(state.range(0))));
@@ -86,6 +86,7 @@ void measureFrames(benchmark::State& state, Window& window, const RenderScene& s
     state.counters["median_ms"] = frameMs.empty() ? 0 : frameMs[frameMs.size() / 2];
     state.counters["items"] = renderer.lastStats().itemsDrawn;
     state.counters["draw_calls"] = renderer.lastStats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(renderer.lastStats().triangles);
 }
 
 void BM_Render3000Boxes(benchmark::State& state) {

@@ -181,23 +181,26 @@ int runAutopilotLevels(const Options& o, std::ostream& out, std::ostream& err) {
     };
     struct Row {
         int level;
-        std::string result, kind, reason;
+        std::string world, result, kind, reason;
         double game = 0, wall = 0;
     };
-    std::vector<Row> rows;
-    bool allWon = true;
-    for (int level = o.levelsFrom; level <= o.levelsTo; ++level) {
-        err << "autopilot: level " << level << " of " << o.levelsFrom << "-" << o.levelsTo << "...\n";
-        // Each level from a fresh profile, in a run of its own.
+    std::vector<std::string> worlds;
+    for (size_t from = 0; from <= o.scene.size();) {
+        size_t comma = std::min(o.scene.find(',', from), o.scene.size());
+        worlds.push_back(o.scene.substr(from, comma - from));
+        from = comma + 1;
+    }
+    // One level in one world, headless, from a fresh profile, in a run of its own.
+    auto play = [&](int level, const std::string& world) {
         std::string dir = base + "/level" + std::to_string(level);
         fs::remove_all(dir, ec);
-        std::string cmd = quote(exe.string()) + " --headless --autopilot --log-level none --scene " + quote(o.scene) +
+        std::string cmd = quote(exe.string()) + " --headless --autopilot --log-level none --scene " + quote(world) +
                           " --level " + std::to_string(level) + " --seed " + std::to_string(o.seed) + " --data-dir " +
                           quote(dir);
         if (o.dt) cmd += " --dt " + std::to_string(*o.dt);
         for (const auto& kv : o.sets) cmd += " --set " + quote(kv);
         cmd += " 2>&1";
-        Row row{level, "error", "?", "", 0, 0};
+        Row row{level, world, "error", "?", "", 0, 0};
         if (FILE* p = popen(cmd.c_str(), "r")) {
             char buf[1024];
             std::string all;
@@ -220,6 +223,15 @@ int runAutopilotLevels(const Options& o, std::ostream& out, std::ostream& err) {
             }
             if (row.result == "error") row.reason = all.substr(0, all.find('\n'));
         }
+        return row;
+    };
+    std::vector<Row> rows;
+    bool allWon = true;
+    for (int level = o.levelsFrom; level <= o.levelsTo; ++level) {
+        err << "autopilot: level " << level << " of " << o.levelsFrom << "-" << o.levelsTo << "...\n";
+        Row row = play(level, worlds.front());
+        for (size_t k = 1; k < worlds.size() && row.result == "missing"; ++k) row = play(level, worlds[k]);
+        if (row.result == "missing" && worlds.size() > 1) row.world = "-";
         allWon = allWon && row.result == "won";
         rows.push_back(row);
     }
@@ -228,7 +240,7 @@ int runAutopilotLevels(const Options& o, std::ostream& out, std::ostream& err) {
                   "wall s", "reason");
     out << line;
     for (const Row& r : rows) {
-        std::snprintf(line, sizeof line, "%-6d %-18s %-12s %-10s %9.1f %9.2f  %s\n", r.level, o.scene.c_str(),
+        std::snprintf(line, sizeof line, "%-6d %-18s %-12s %-10s %9.1f %9.2f  %s\n", r.level, r.world.c_str(),
                       r.kind.c_str(), r.result.c_str(), r.game, r.wall, r.reason.c_str());
         out << line;
     }

@@ -9,6 +9,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/services/DataFile.h"
 #include "state/MConstants.h"
+#include "state/QualityChoice.h"
 
 namespace fs = std::filesystem;
 
@@ -93,6 +94,10 @@ GameSession::GameSession(const SessionConfig& config) : config_(config) {
     if (hv::DataFile::exists(user)) s.loadFile(user);
     for (const auto& kv : config_.sets) s.set(kv);
     MConstants::ApplySettings(s);
+    // A level the player chose holds from the first frame (the menu applies it again).
+    QualityChoice::check(s);
+    if (QualityChoice::chosen(s))
+        engine_->services().quality.setLevel(QualityChoice::level(s, nullptr, engine_->services().quality.machineLevel()), true);
     engine_->input().setSafeInsets(safeAreaSetting(s));
 
     engine_->setEventSystem([this] {
@@ -100,6 +105,7 @@ GameSession::GameSession(const SessionConfig& config) : config_(config) {
         events_.process(engine_->world(), engine_->input());
     });
     engine_->services().analytics.setSink(std::make_unique<hv::JsonLinesSink>(config_.dataDir + "/analytics.jsonl"));
+    if (config_.headless && !config_.audioDump.empty()) audio_ = std::make_unique<hv::AudioRecorder>();
 }
 
 GameSession::~GameSession() = default;
@@ -115,6 +121,12 @@ void GameSession::frame(double dt) {
         journal_.clear();
     }
     engine_->frame(dt);
+    // Without a sound device nothing else pulls the mixer: the recorder plays it in step.
+    if (audio_) audio_->capture(engine_->services().mixer, dt);
+}
+
+bool GameSession::writeAudioDump(std::string& error) const {
+    return !audio_ || audio_->writeWav(config_.audioDump, error);
 }
 
 void GameSession::setAutopilot(bool on) {

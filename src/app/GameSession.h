@@ -9,6 +9,7 @@
 #include "app/ReplayFile.h"
 #include "autopilot/AutopilotDriver.h"
 #include "engine/core/Engine.h"
+#include "engine/services/AudioRecorder.h"
 #include "engine/ui/UiEvents.h"
 
 struct SessionConfig {
@@ -19,6 +20,7 @@ struct SessionConfig {
     double dt = 1.0 / 60.0;            // frame step of headless runs
     std::vector<std::string> sets;     // KEY=VALUE setting overrides
     std::string logFile;
+    std::string audioDump;             // headless: the run's mixed sound goes to this WAV file
     bool echoLog = true;               // log lines also go to stderr...
     hv::LogLevel echoLevel = hv::LogLevel::Info;  // ...from this level up
 };
@@ -62,6 +64,11 @@ public:
 
     static std::string defaultAssetsDir();
 
+    // What the run's mixer played so far (headless runs with an audio dump), or null.
+    const hv::AudioRecorder* audioRecorder() const { return audio_.get(); }
+    // Writes the audio dump when the run has one; false with the reason when it cannot.
+    bool writeAudioDump(std::string& error) const;
+
 private:
     hv::UiEvents events_;
     AutopilotDriver autopilot_;
@@ -71,4 +78,5 @@ private:
     std::function<void()> scriptHook_;
     SessionConfig config_;
     std::unique_ptr<hv::Engine> engine_;
+    std::unique_ptr<hv::AudioRecorder> audio_;
 };

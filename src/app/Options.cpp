@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
@@ -108,6 +109,7 @@ Options Options::parse(const std::vector<std::string>& args) {
             if (v.find('=') == std::string::npos || v[0] == '=') throw std::invalid_argument("--set " + v + ": expected KEY=VALUE");
             o.sets.push_back(v);
         } else if (a == "--log") o.logFile = value(a);
+        else if (a == "--audio-dump") o.audioDump = value(a);
         else if (a == "--log-level") {
             std::string v = value(a);
             if (v == "info") o.logLevel = hv::LogLevel::Info;
@@ -117,8 +119,18 @@ Options Options::parse(const std::vector<std::string>& args) {
             else throw std::invalid_argument("--log-level " + v + ": expected info, warning, error or none");
         } else throw std::invalid_argument(a + ": unknown option (see --help)");
     }
-    if (o.command == Command::AutopilotLevels && o.scene == "UIScene")
-        throw std::invalid_argument("autopilot: --scene names the gameplay scene whose levels it plays");
+    // Without --scene the autopilot plays each level in whichever of the game's worlds has it.
+    if (o.command == Command::AutopilotLevels && o.scene == "UIScene") o.scene = "MegaCity,Offroad5Day";
+    if (o.command == Command::AutopilotLevels)
+        for (size_t from = 0; from <= o.scene.size();) {
+            size_t comma = std::min(o.scene.find(',', from), o.scene.size());
+            std::string one = o.scene.substr(from, comma - from);
+            if (one.empty() || one == "UIScene")
+                throw std::invalid_argument("autopilot: --scene " + o.scene + ": expected gameplay scenes, e.g. MegaCity,Offroad5Day");
+            from = comma + 1;
+        }
+    if (!o.audioDump.empty() && !o.headless)
+        throw std::invalid_argument("--audio-dump " + o.audioDump + ": only with --headless (a window plays its sound)");
     if (!o.replay.empty() && (o.autopilot || !o.script.empty()))
         throw std::invalid_argument("--replay: plays the file's own inputs (no --autopilot or --script with it)");
     return o;
@@ -142,13 +154,15 @@ usage: haulvane [options]
   --replay FILE         play a replay back (headless or in the window) and check its end
   --set KEY=VALUE       override one setting (see assets/settings.json)
   --log FILE            also write the log to FILE
+  --audio-dump FILE     headless runs: write the mixed sound of the run to FILE (WAV)
   --log-level LEVEL     log lines shown on stderr: info (default), warning, error or none
   --help, --version
 
   haulvane profile dump [--data-dir DIR]   print the stored profile as JSON
   haulvane promo dump [--data-dir DIR]     print the stored promotion list as JSON
-  haulvane autopilot --scene S --levels A-B [--seed N]   the autopilot plays each level
-                        headless from a fresh profile and prints a table
+  haulvane autopilot [--scene S[,S2...]] --levels A-B [--seed N]   the autopilot plays
+                        each level headless from a fresh profile, in the first scene listed
+                        that has it (default: the game's worlds), and prints a table
 
 exit status: 0 success; 1 a scenario expectation failed; 2 bad options, a malformed
 script, or data that cannot be read (with one line on stderr saying what and where)

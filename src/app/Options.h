@@ -33,6 +33,7 @@ struct Options {
     std::optional<long> frames;
     std::vector<std::string> sets;  // KEY=VALUE
     std::string logFile;
+    std::string audioDump;  // headless runs: the mixed sound of the run, written as WAV here
     // Log lines at or above this level also go to stderr; none (--log-level none): no line does.
     std::optional<hv::LogLevel> logLevel = hv::LogLevel::Info;
 

@@ -13,6 +13,7 @@ SessionConfig sessionConfigFor(const Options& o, bool headless) {
     if (o.dt) c.dt = *o.dt;
     c.sets = o.sets;
     c.logFile = o.logFile;
+    c.audioDump = o.audioDump;
     c.echoLog = o.logLevel.has_value();
     if (o.logLevel) c.echoLevel = *o.logLevel;
     return c;
@@ -45,6 +46,10 @@ bool loadFirstScene(GameSession& session, const Options& o, std::ostream& err) {
 }
 
 int finishRun(GameSession& session, int status, std::ostream& err) {
+    if (std::string error; !session.writeAudioDump(error)) {
+        err << "--audio-dump " << error << "\n";
+        return 2;
+    }
     const std::string& failure = session.engine().services().application.failure();
     if (failure.empty()) return status;
     hv::Log& log = session.engine().log();

@@ -23,6 +23,7 @@
 #include "engine/window/UiCollector.h"
 #include "engine/window/UiRenderer.h"
 #include "engine/window/Window.h"
+#include "state/QualityChoice.h"
 
 namespace {
 
@@ -55,6 +56,12 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
     // Shaders linked once are kept in the data folder for the next start.
     hv::ShaderCache::setFolder(session.engine().options().dataDir);
     renderer_ = std::make_unique<hv::Renderer>();
+    // Software OpenGL draws every pixel on the CPU: a first run there starts at a low level, on a
+    // real GPU at a high one; a level the player chose wins (the menu applies the same choice).
+    hv::QualitySettings& quality = session.engine().services().quality;
+    quality.setMachineLevel(hv::QualitySettings::levelForRenderer(window_->rendererName()));
+    quality.setLevel(QualityChoice::level(session.engine().services().settings, nullptr, quality.machineLevel()), true);
+    *wantedQuality_ = quality.level();
     ui_ = std::make_unique<hv::UiRenderer>();
     ui_->init(window_->sdlWindow(), window_->glContext());  // without it the game runs with no UI drawn
     // Opened once the first frame is on screen (see draw): finding the sound card can take as

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 #include "engine/core/Math.h"
@@ -151,6 +152,55 @@ AudioClip horn() {
     return c;
 }
 
+// A body knock: a short low thud with a little crunch on top.
+AudioClip impact() {
+    AudioClip c = blank(0.45f);
+    auto noise = makeNoise();
+    float low = 0, phase = 0;
+    for (size_t i = 0; i < c.size(); ++i) {
+        float t = at(i);
+        low += (1 - std::exp(-kTau * (200 + 1800 * std::exp(-30 * t)) / kRate)) * (noise() - low);
+        phase += kTau * (60 + 80 * std::exp(-25 * t)) / kRate;
+        c[i] = std::min(1.0f, t / 0.002f) * (std::sin(phase) * std::exp(-9 * t) + 0.8f * low * std::exp(-14 * t));
+    }
+    normalise(c);
+    return c;
+}
+
+// The nitro's hiss and roar: band-passed noise over a low rumble, a seamless one-second loop.
+AudioClip nitro() {
+    AudioClip c = blank(1.1f);
+    auto noise = makeNoise();
+    auto hiss = makeBandPass(2600, 0.6f);
+    auto roar = makeBandPass(180, 0.5f);
+    for (size_t i = 0; i < c.size(); ++i) {
+        float n = noise();
+        c[i] = 0.55f * hiss(n) + 1.6f * roar(n);
+    }
+    makeLoop(c, static_cast<size_t>(0.1f * kRate));
+    normalise(c);
+    return c;
+}
+
+// A run of notes, each a plucked tone with its octave: the win and lose stingers.
+AudioClip notes(std::initializer_list<std::pair<float, float>> run, float length) {
+    AudioClip c = blank(length);
+    for (size_t i = 0; i < c.size(); ++i)
+        for (auto [hz, start] : run) {
+            float t = at(i) - start;
+            if (t < 0) continue;
+            float env = std::min(1.0f, t / 0.004f) * std::exp(-3.5f * t) * std::min(1.0f, (length - at(i)) / 0.05f);
+            c[i] += env * (std::sin(kTau * hz * t) + 0.35f * std::sin(kTau * 2 * hz * t) + 0.1f * std::sin(kTau * 3 * hz * t));
+        }
+    normalise(c);
+    return c;
+}
+
+// Rising major arpeggio to a held top note.
+AudioClip win() { return notes({{523.25f, 0}, {659.25f, 0.12f}, {783.99f, 0.24f}, {1046.5f, 0.36f}, {1318.5f, 0.36f}}, 1.6f); }
+// Falling minor steps to a low note.
+AudioClip lose() { return notes({{392.0f, 0}, {369.99f, 0.22f}, {349.23f, 0.44f}, {261.63f, 0.7f}, {311.13f, 0.7f}}, 1.8f); }
+
 // The menu's music: four bars of C, A minor, F and G (two seconds each) as a soft pad, a bass
 // on each chord's root and a plucked arpeggio in eighths. Every note ends inside its bar, so
 // the eight seconds loop without a seam.
@@ -188,6 +238,7 @@ const std::vector<std::pair<std::string, Maker>>& catalogue() {
     static const std::vector<std::pair<std::string, Maker>> all{
         {"engine", engine}, {"skid", skid},   {"pick", pick}, {"click", click},
         {"explosion", explosion}, {"beep", beep}, {"horn", horn}, {"menu_music", menuMusic},
+        {"impact", impact}, {"nitro", nitro}, {"win", win}, {"lose", lose},
     };
     return all;
 }

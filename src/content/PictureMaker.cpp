@@ -408,6 +408,12 @@ const std::vector<std::pair<std::string, Maker>>& catalogue() {
         {"arrow_left", [] { return icon(polyline(mirrored({{38, 16}, {70, 50}, {38, 84}}), 9)); }},
         {"arrow_right", [] { return icon(polyline({{38, 16}, {70, 50}, {38, 84}}, 9)); }},
         {"gear", gear},
+        {"gearshift", [] {
+             // A gearbox's H pattern with a knob on each gate: the driving screen's gear button.
+             return icon(join({line({24, 22}, {24, 78}, 5), line({50, 22}, {50, 78}, 5), line({76, 22}, {76, 78}, 5),
+                               line({24, 50}, {76, 50}, 5), circle({24, 20}, 9), circle({50, 20}, 9),
+                               circle({76, 20}, 9), circle({24, 80}, 9), circle({50, 80}, 9), circle({76, 80}, 9)}));
+         }},
         {"sound_on", soundOn},
         {"sound_off", [] { return icon(join({speaker(), line({62, 38}, {86, 62}, 5), line({62, 62}, {86, 38}, 5)})); }},
         {"play", [] { return icon(polygon({{34, 22}, {78, 50}, {34, 78}}, 5)); }},

@@ -2,9 +2,19 @@
 
 #include <cmath>
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace hv {
+
+namespace {
+constexpr float kMinRoom = 1.2f;   // metres the eye wants between itself and the bike
+constexpr float kLiftStep = 1.5f;  // metres it rises at a time when a wall leaves less
+}  // namespace
 
 HV_REGISTER(BikeCamera, Behaviour) {
     t.field("target", &BikeCamera::target)
@@ -14,6 +24,7 @@ HV_REGISTER(BikeCamera, Behaviour) {
         .field("followDamping", &BikeCamera::followDamping)
         .field("startView", &BikeCamera::startView)
         .field("currentView", &BikeCamera::currentView)
+        .field("collisionRadius", &BikeCamera::collisionRadius)
         .op("BindRider", &BikeCamera::BindRider)
         .op("SwitchToStartView", &BikeCamera::SwitchToStartView)
         .op("ChangeView", &BikeCamera::ChangeView)
@@ -31,6 +42,7 @@ void BikeCamera::SetTarget(GameObject* bike) {
 }
 
 void BikeCamera::BindRider() {
+    showRider(true);
     controller_.reset();
     body_.reset();
     rider_.reset();
@@ -61,12 +73,81 @@ void BikeCamera::ChangeView() {
     placed_ = false;
 }
 
+void BikeCamera::showRider(bool on) {
+    if (riderShown_ == on) return;
+    riderShown_ = on;
+    if (GameObject* r = rider_.get())
+        for (MeshRenderer* m : r->GetComponentsInChildren<MeshRenderer>(true)) m->setEnabled(on);
+}
+
+float BikeCamera::wallAlong(Vec3 from, Vec3 dir, float reach) const {
+    float travelled = 0;
+    // A few tries: a ray starting inside the bike meets the bike first.
+    for (int i = 0; i < 4 && travelled < reach; ++i) {
+        RaycastHit hit;
+        if (!Physics::Raycast(from, dir, hit, reach - travelled, Physics::kDefaultRaycastLayers, false)) return reach;
+        if (!hit.rigidbody || hit.rigidbody != body_.get()) return travelled + hit.distance;
+        float step = hit.distance + 0.05f;
+        from = from + dir * step;
+        travelled += step;
+    }
+    return std::min(travelled, reach);
+}
+
+Vec3 BikeCamera::clearEye(Vec3 from, Vec3 eye) const {
+    Vec3 to = eye - from;
+    float reach = to.length();
+    if (reach < 1e-4f) return eye;
+    Vec3 dir = to * (1 / reach);
+    // The eye is a small ball: a ray along its middle and four along its rim.
+    Vec3 side = cross(dir, Vec3::up());
+    if (side.sqrLength() < 1e-6f) side = Vec3::right();
+    side = side.normalized();
+    Vec3 up = cross(side, dir).normalized();
+    float r = collisionRadius;
+    const Vec3 rims[] = {{}, side * r, side * -r, up * r, up * -r};
+    float clear = reach;
+    for (const Vec3& rim : rims) clear = std::min(clear, wallAlong(from + rim, dir, reach));
+    if (clear >= reach) return eye;
+    return from + dir * std::max(0.0f, clear - r);
+}
+
+Vec3 BikeCamera::roomyEye(Vec3 pivot, Vec3 wanted, bool& lifted) const {
+    // A wall hugging the bike leaves no room beside it: the eye rises over the wall, or at last
+    // looks down from above and behind the bike, instead of ending up inside the rider.
+    Vec3 back = Vec3::forward();
+    if (Transform* t = target.get()) {
+        Vec3 f = t->forward();
+        if (Vec3 h{f.x, 0, f.z}; h.sqrLength() > 0.25f) back = h.normalized();
+    }
+    const Vec3 tries[] = {wanted, wanted + Vec3{0, kLiftStep, 0}, wanted + Vec3{0, 2 * kLiftStep, 0},
+                          pivot + Vec3{0, 2 * kLiftStep, 0} - back * kLiftStep};
+    Vec3 best = pivot;
+    float bestRoom = -1;
+    for (size_t i = 0; i < std::size(tries); ++i) {
+        Vec3 eye = clearEye(pivot, tries[i]);
+        float room = (eye - pivot).length();
+        if (room > bestRoom) best = eye, bestRoom = room, lifted = i > 0;
+        if (room >= kMinRoom) break;
+    }
+    return best;
+}
+
 void BikeCamera::LateUpdate() {
     Transform* t = target.get();
     if (!t) return;
+    showRider(!firstPerson());
+    Vec3 pivot = t->position() + Vec3{0, lookAtHeight, 0};
     if (currentView >= 0 && currentView < static_cast<int>(views_.size()))
         if (Transform* v = views_[static_cast<size_t>(currentView)].get()) {
-            transform().setPositionAndRotation(v->position(), v->rotation());
+            if (currentView == 0) {
+                transform().setPositionAndRotation(v->position(), v->rotation());
+            } else {
+                bool lifted = false;
+                Vec3 eye = roomyEye(pivot, v->position(), lifted);
+                transform().setPositionAndRotation(eye, v->rotation());
+                if (lifted) transform().LookAt(pivot);
+            }
             placed_ = true;
             return;
         }
@@ -78,8 +159,9 @@ void BikeCamera::LateUpdate() {
     if (!placed_) eye_ = wanted;
     else eye_ = lerp(eye_, wanted, 1 - std::exp(-followDamping * Time::deltaTime()));
     placed_ = true;
-    transform().setPosition(eye_);
-    transform().LookAt(t->position() + Vec3{0, lookAtHeight, 0});
+    bool lifted = false;
+    transform().setPosition(roomyEye(pivot, eye_, lifted));
+    transform().LookAt(pivot);
 }
 
 }  // namespace hv

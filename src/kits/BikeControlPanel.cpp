@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "kits/DrivingKeys.h"
+#include "kits/HudOutline.h"
 #include "kits/TouchArea.h"
 
 namespace hv {
@@ -20,6 +21,8 @@ HV_REGISTER(BikeControlPanel, Behaviour) {
 namespace {
 bool held(const Handle<GameObject>& b) { return b && TouchArea::held(*b); }
 }  // namespace
+
+void BikeControlPanel::Awake() { HudOutline::apply(gameObject()); }
 
 void BikeControlPanel::Start() {
     if (bikes.empty()) RefreshBikeList();

@@ -1,6 +1,7 @@
 #pragma once
 // The bike's on-screen panel: gas, brake, left and right held by touch or mouse, plus the
 // keyboard and a game controller, feeding every bike of the scene while the panel is shown.
+// Its labels and icons get a dark rim, so they read over the 3D view.
 
 #include <vector>
 
@@ -17,6 +18,7 @@ public:
     Handle<GameObject> gasButton, brakeButton, leftButton, rightButton;  // each may be absent
     std::vector<Handle<BikeController>> bikes;
 
+    void Awake() override;  // a dark rim on every label and icon of the panel
     void Start() override;
     void Update() override;
     void OnDisable() override;

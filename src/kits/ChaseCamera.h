@@ -1,12 +1,14 @@
 #pragma once
 // The car camera: follows the player vehicle from behind and above, turning and rising after it
-// smoothly. Views (the camera button steps through them): 0 chase, 1 far chase, 2 high, 3 hood:
-// from the car's child "HoodView" when it has one (the driver's place), else just above the
-// bumper.
+// smoothly (so it trails a little in turns). Views (the camera button steps through them): 0
+// chase, 1 far chase, 2 high, 3 hood: from the car's child "HoodView" when it has one (the
+// driver's place), else just above the front of the body, looking at the road.
+// Its field of view widens with speed and kicks out while the nitro burns; a hard knock shakes it.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 namespace hv {
 
@@ -20,6 +22,11 @@ public:
     float rotationDamping = 4;  // how fast it swings round after the car, per second
     float heightDamping = 3;
     int cameraMode = 0;
+    float speedFov = 14;        // degrees added to the scene's field of view at the car's top speed
+    float nitroFov = 8;         // degrees more while the nitro burns
+    float fovDamping = 3;       // how fast the field of view follows, per second
+    float shakeStrength = 0.35f;  // metres of shake after the hardest knock
+    float impactSpeed = 4;      // m/s lost or gained in one frame that counts as a knock
 
     static constexpr int kViewCount = 4;
     static constexpr int kHoodView = 3;
@@ -34,13 +41,25 @@ public:
     void ResetCamera();
     void ChangeCamera();
 
+    float baseFieldOfView() const { return baseFov_; }
+    float shake() const { return shake_; }  // 0 calm .. 1 just knocked
+
 private:
     void fitToCar();
     void snap();
     Handle<Transform> hoodPoint_;  // the car's HoodView, when it has one
+    void followFov(float dt);
+    // The knock this frame from the car's change of velocity; returns the eye's shake offset.
+    Vec3 shakeOffset(float dt);
     float fit_ = 1;  // scale of distance and height for the car's size
     float yaw_ = 0, height_ = 0;
     bool placed_ = false;
+    // The body's front, top and length from its colliders (the hood view sits above the front).
+    float front_ = 2.25f, top_ = 1.3f;
+    float baseFov_ = -1, fov_ = 0;
+    Vec3 lastVelocity_;
+    bool hadVelocity_ = false;
+    float shake_ = 0, shakeTime_ = 0;
 };
 
 }  // namespace hv

@@ -5,6 +5,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/World.h"
 #include "kits/DrivingKeys.h"
+#include "kits/HudOutline.h"
 #include "kits/SteeringWheel.h"
 #include "kits/TouchArea.h"
 #include "kits/VehicleSettings.h"
@@ -29,13 +30,88 @@ HV_REGISTER(DrivingControls, Behaviour) {
         .field("isHandBreakByGameOver", &DrivingControls::isHandBreakByGameOver)
         .field("tiltSensitivity", &DrivingControls::tiltSensitivity)
         .field("carControllers", &DrivingControls::carControllers)
+        .field("gearIndicator", &DrivingControls::gearIndicator)
+        .field("nitroGauge", &DrivingControls::nitroGauge)
+        .field("gearSprite", &DrivingControls::gearSprite)
+        .field("outlineLabels", &DrivingControls::outlineLabels)
         .op("RefreshVehicleList", &DrivingControls::RefreshVehicleList)
         .op("ShiftGear", &DrivingControls::ShiftGear);
 }
 
+namespace {
+const Color kDriveColor{0.45f, 1, 0.5f, 1};
+const Color kReverseColor{1, 0.62f, 0.15f, 1};
+const Color kNitroColor{0.35f, 0.85f, 1, 1};
+}  // namespace
+
 void DrivingControls::Awake() {
     Instance = this;
     if (placeOf(brakeButton, brakeHome_)) orgBrakeButtonPos = brakeHome_.anchoredPosition;
+    decorate();
+}
+
+GameObject* DrivingControls::makeChild(GameObject& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax,
+                                       Vec2 sizeDelta, Vec2 position) {
+    World* w = gameObject().world();
+    if (!w) return nullptr;
+    GameObject* g = w->CreateObject(name, &parent);
+    auto* rt = g->AddComponent<RectTransform>();
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->sizeDelta = sizeDelta;
+    rt->anchoredPosition = position;
+    return g;
+}
+
+void DrivingControls::decorate() {
+    if (GameObject* gear = gearButton.get()) {
+        if (!gearSprite.empty())
+            if (auto* icon = gear->GetComponent<Image>()) icon->sprite = gearSprite;
+        if (!gearIndicator) {
+            // A letter badge in the button's lower-right corner, inside its rectangle.
+            if (GameObject* g = makeChild(*gear, "GearState", {1, 1}, {1, 1}, {36, 36}, {0, 0})) {
+                g->GetComponent<RectTransform>()->pivot = {1, 1};
+                auto* t = g->AddComponent<Text>();
+                t->fontSize = 34;
+                t->bold = true;
+                t->text = "D";
+                t->color = kDriveColor;
+                gearIndicator = t;
+            }
+        }
+    }
+    if (GameObject* nos = NOSButton.get(); nos && !nitroGauge) {
+        // A dark groove along the bottom edge and the gauge in it.
+        if (GameObject* groove = makeChild(*nos, "NitroGroove", {0, 1}, {1, 1}, {-20, 12}, {0, -10})) {
+            auto* back = groove->AddComponent<Image>();
+            back->color = {0, 0, 0, 0.55f};
+            back->raycastTarget = false;
+            if (GameObject* g = makeChild(*groove, "NitroGauge", {0, 0}, {1, 1}, {-4, -4}, {0, 0})) {
+                auto* bar = g->AddComponent<Image>();
+                bar->color = kNitroColor;
+                bar->fillMethod = FillMethod::Horizontal;
+                bar->raycastTarget = false;
+                nitroGauge = bar;
+            }
+        }
+    }
+    if (outlineLabels) HudOutline::apply(gameObject());
+}
+
+CarController* DrivingControls::firstCar() const {
+    for (const auto& c : carControllers)
+        if (CarController* car = c.get()) return car;
+    return nullptr;
+}
+
+void DrivingControls::ShowCarState() {
+    CarController* car = firstCar();
+    if (Text* t = gearIndicator.get()) {
+        bool reverse = car && car->reverseGear;
+        t->text = reverse ? "R" : "D";
+        t->color = reverse ? kReverseColor : kDriveColor;
+    }
+    if (Image* gauge = nitroGauge.get()) gauge->setFillAmount(car ? car->nitroLeft() : 1.0f);
 }
 
 void DrivingControls::Start() {
@@ -151,6 +227,7 @@ void DrivingControls::Update() {
     ArrangeForSteering();
     ReadInputs();
     FeedCars();
+    ShowCarState();
 }
 
 void DrivingControls::OnDisable() {

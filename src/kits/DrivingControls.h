@@ -4,14 +4,19 @@
 // shift), a game controller's "Horizontal", "Gas" and "Brake" axes and, when steering by tilt is
 // on, the accelerometer. Every frame they arrange themselves for the kit's steering switches and
 // feed the cars in their list (every CarController of the scene, see RefreshVehicleList).
+// They also show the car's state on themselves: "D" or "R" on the gear button and what is left
+// of the nitro on a gauge along the nitro button; every label and icon gets a dark rim.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "kits/CarController.h"
 
 namespace hv {
@@ -28,6 +33,12 @@ public:
     bool isHandBreakByGameOver = false;  // holds the handbrake fully on
     float tiltSensitivity = 2.5f;        // steering per unit of sideways acceleration
     std::vector<Handle<CarController>> carControllers;
+    // "D" or "R" for the first car's gear; made on the gear button when unset.
+    Handle<Text> gearIndicator;
+    // Filled by the share of nitro left; made along the nitro button's bottom edge when unset.
+    Handle<Image> nitroGauge;
+    std::string gearSprite = "gearshift";  // the gear button's picture; empty keeps the scene's
+    bool outlineLabels = true;             // a dark rim on every label and icon of the controls
 
     // Runs first in every frame; answering false skips the controls for the frame (room for the
     // game's own rules).
@@ -54,6 +65,10 @@ public:
     void ArrangeForSteering();
     void ReadInputs();
     void FeedCars();
+    // The gear letter and the nitro gauge for the first car of the list.
+    void ShowCarState();
+    // The first car of the list still there, or none.
+    CarController* firstCar() const;
 
 private:
     static bool held(const Handle<GameObject>& button);
@@ -64,6 +79,10 @@ private:
     };
     static bool placeOf(const Handle<GameObject>& button, Place& out);
     void moveBrakeTo(const Place& place);
+    // The gear letter, the nitro gauge and the rims, where the scene has none.
+    void decorate();
+    GameObject* makeChild(GameObject& parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 sizeDelta,
+                          Vec2 position);
     // The brake's home: the anchors it was created with, at orgBrakeButtonPos.
     Place home() const {
         Place p = brakeHome_;

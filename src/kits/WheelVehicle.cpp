@@ -32,7 +32,11 @@ HV_REGISTER(WheelVehicle, Behaviour) {
         .field("nitroDuration", &WheelVehicle::nitroDuration)
         .field("nitroRecharge", &WheelVehicle::nitroRecharge)
         .field("gripScale", &WheelVehicle::gripScale)
-        .field("engineSound", &WheelVehicle::engineSound);
+        .field("engineSound", &WheelVehicle::engineSound)
+        .field("engineIdlePitch", &WheelVehicle::engineIdlePitch)
+        .field("engineRevPitch", &WheelVehicle::engineRevPitch)
+        .field("gearCount", &WheelVehicle::gearCount)
+        .field("nitroFlames", &WheelVehicle::nitroFlames);
 }
 
 void WheelVehicle::Awake() {
@@ -218,6 +222,8 @@ void WheelVehicle::drive(float throttle, float brake, float steer, bool handbrak
 
     // Nitro burns while held and the throttle is down, and fills again slowly.
     bool burning = boost && throttle > 0 && nitro_ > 0;
+    burning_ = burning;
+    throttle_ = throttle;
     if (burning) nitro_ = std::max(0.0f, nitro_ - dt / std::max(nitroDuration, 0.01f));
     else nitro_ = std::min(1.0f, nitro_ + dt / std::max(nitroRecharge, 0.01f));
 
@@ -260,6 +266,8 @@ void WheelVehicle::drive(float throttle, float brake, float steer, bool handbrak
 
 void WheelVehicle::hold(float share) {
     measure();
+    burning_ = false;
+    throttle_ = 0;
     steerAngle_ = moveTowards(steerAngle_, 0, steerSpeed * Time::deltaTime());
     for (size_t i = 0; i < wheels.size(); ++i)
         if (WheelCollider* w = wheel(i)) {
@@ -279,7 +287,35 @@ void WheelVehicle::LateUpdate() {
         w->GetWorldPose(pos, rot);
         m->setPositionAndRotation(pos, rot);
     }
-    if (AudioSource* s = engineSound.get()) s->setPitch(0.7f + 1.3f * clamp01(speed_ / std::max(topSpeed, 1.0f)));
+    voice(Time::deltaTime());
+}
+
+float WheelVehicle::rpmFor(float kmh, float throttle) const {
+    int gears = std::max(1, gearCount);
+    float share = clamp01(std::fabs(kmh) / std::max(topSpeed, 1.0f)) * gears;
+    int gear = std::min(gears - 1, static_cast<int>(share));
+    float within = clamp01(share - gear);
+    // First gear climbs from idle; each later gear starts where the shift drops the revs.
+    float rpm = gear == 0 ? within : 0.45f + 0.55f * within;
+    // Free revving: the throttle lifts the rpm before the wheels catch up.
+    return std::max(rpm, 0.35f * clamp01(throttle));
+}
+
+void WheelVehicle::voice(float dt) {
+    float k = 1 - std::exp(-8 * std::max(dt, 0.0f));
+    rpm_ = lerpf(rpm_, rpmFor(speed_, throttle_), k);
+    load_ = lerpf(load_, burning_ ? 1.0f : throttle_, k);
+    if (AudioSource* s = engineSound.get()) {
+        if (baseVolume_ < 0) baseVolume_ = s->volume;
+        s->setPitch(lerpf(engineIdlePitch, engineRevPitch, rpm_) * (burning_ ? 1.08f : 1.0f));
+        // Louder under load: a coasting engine is quieter than one pulling.
+        s->setVolume(baseVolume_ * (0.55f + 0.45f * load_));
+    }
+    for (const auto& f : nitroFlames)
+        if (ParticleSystem* p = f.get(); p && p->emission() != burning_) {
+            if (burning_ && !p->isPlaying()) p->Play();
+            p->setEmission(burning_);
+        }
 }
 
 }  // namespace hv

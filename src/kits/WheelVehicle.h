@@ -1,7 +1,8 @@
 #pragma once
 // What every car of the kit shares: wheels on WheelColliders driven by a motor, brakes and
 // steering, the current driving-behaviour preset applied to grip and handling, wheel models that
-// follow the wheels, and an engine sound. CarController (the player's input) and
+// follow the wheels, nitro flames, and an engine sound that follows a simulated gearbox's rpm
+// and the throttle's load. CarController (the player's input) and
 // OpponentCarController (driving a circuit) decide the inputs. Speeds are in km/h.
 
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace hv {
 
@@ -36,11 +38,25 @@ public:
     float nitroRecharge = 12;         // seconds from empty to full
     float gripScale = 1;              // multiplies the tyres' grip (a tuned car holds the road better)
     Handle<AudioSource> engineSound;
+    // The engine's voice for this kind of vehicle: its pitch at idle and at the rev limit (a
+    // truck's is low, a bike's high), and the gears its rpm climbs through.
+    float engineIdlePitch = 0.7f;
+    float engineRevPitch = 2.0f;
+    int gearCount = 5;
+    // Emitting while the nitro burns (flames from the exhausts).
+    std::vector<Handle<ParticleSystem>> nitroFlames;
 
     // Signed speed along the car's heading and the unsigned speed, km/h.
     float forwardSpeed() const { return forwardSpeed_; }
     float speed() const { return speed_; }
     float nitroLeft() const { return nitro_; }
+    bool nitroBurning() const { return burning_; }
+    // The engine's rpm as a share of its range (0 idle, 1 the limit) and the throttle's load 0..1.
+    float rpm() const { return rpm_; }
+    float engineLoad() const { return load_; }
+    // The rpm share the gearbox gives for a speed and a throttle (a car held at a standstill
+    // revs with the throttle).
+    float rpmFor(float kmh, float throttle) const;
     Rigidbody* rigidbody() const { return rigidbody_.get(); }
     // Every wheel on the ground.
     bool grounded() const;
@@ -59,6 +75,8 @@ protected:
     // Holds the car: no motor, brakes on at `share` of full.
     void hold(float share);
     void measure();
+    // The engine sound's pitch and volume and the flames, for this frame.
+    void voice(float dt);
     // The brake pedal at a standstill drives backwards (the player's cars).
     bool brakeReverses_ = true;
 
@@ -89,6 +107,10 @@ private:
     float lastYaw_ = 0;
     bool hadYaw_ = false;
     float nitro_ = 1;
+    bool burning_ = false;
+    float throttle_ = 0;  // the last step's
+    float rpm_ = 0, load_ = 0;
+    float baseVolume_ = -1;  // the engine sound's volume as set in the scene
 };
 
 }  // namespace hv

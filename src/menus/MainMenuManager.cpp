@@ -14,6 +14,7 @@
 #include "engine/services/Settings.h"
 #include "kits/VehicleSettings.h"
 #include "state/MConstants.h"
+#include "state/QualityChoice.h"
 #include "state/Money.h"
 
 HV_REGISTER(MainMenuManager, hv::Behaviour) {
@@ -173,7 +174,7 @@ void MainMenuManager::RefreshData() {
 void MainMenuManager::ToggleSound(bool isOn) {
     hv::AudioListener::setVolume(isOn ? 1.0f : 0.0f);
     PlayerDataSerializeable* p = menus::profile();
-    hv::QualitySettings::SetQualityLevel(p && p->isHighQuality ? 5 : 1, true);
+    hv::QualitySettings::SetQualityLevel(QualityChoice::level(p), true);
 }
 
 void MainMenuManager::ChangeController(int index) {

@@ -1,11 +1,13 @@
 #include "menus/SettingMenuManger.h"
 
 #include "menus/MenuProfile.h"
+#include "engine/services/Log.h"
 #include "engine/services/QualitySettings.h"
 #include "engine/core/Time.h"
 #include "kits/VehicleSettings.h"
 #include "engine/ui/Button.h"
 #include "state/MConstants.h"
+#include "state/QualityChoice.h"
 
 HV_REGISTER(SettingMenuManger, hv::Behaviour) {
     t.field("Tilt", &SettingMenuManger::Tilt)
@@ -58,7 +60,9 @@ void SettingMenuManger::OnEnable() {
     ChangeController(p->SelectedControl);
     if (hv::Toggle* t = toggleSound.get()) t->setIsOn(p->isSoundOn);
     if (hv::Toggle* t = toggleQuality.get()) {
-        t->setIsOn(p->isHighQuality);
+        // Until the player chooses, the toggle shows the level this machine was given.
+        if (QualityChoice::chosen() || p->isHighQuality) t->setIsOn(p->isHighQuality);
+        else t->setIsOnWithoutNotify(QualityChoice::level(p) >= 3);
         menus::setActive(qualityDialog, false);
     }
     bool car = MConstants::CurrentVehicleType != MConstants::BIKE;
@@ -110,8 +114,12 @@ void SettingMenuManger::changeQuality() {
     hv::Toggle* t = toggleQuality.get();
     PlayerDataSerializeable* p = menus::profile();
     if (!t) return;
-    hv::QualitySettings::SetQualityLevel(t->isOn() ? 5 : 1, true);
+    int level = t->isOn() ? 5 : 1;
+    hv::QualitySettings::SetQualityLevel(level, true);
     menus::setActive(qualityDialog, false);
     if (p) p->isHighQuality = t->isOn();
     menus::saveProfile();
+    // The choice is the player's from now on, over the level chosen for the machine.
+    std::string error;
+    if (!QualityChoice::choose(level, error)) hv::Log::Warning("graphics quality could not be kept: " + error);
 }

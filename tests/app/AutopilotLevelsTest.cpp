@@ -34,10 +34,12 @@ TEST(AutopilotLevels, PrintsTheTableAndFailsWhenALevelIsLost) {
     for (const char* progress : {"autopilot: level 1 of 1-3...", "autopilot: level 3 of 1-3..."})
         EXPECT_NE(all.output.find(progress), std::string::npos) << all.output;
 
-    GameProcessResult race = runGameEnv(env, "autopilot --scene RaceTest --levels 1-2 --data-dir " + data.path);
-    EXPECT_EQ(race.status, 1) << race.output;
-    EXPECT_TRUE(hasRow(race.output, "1 +RaceTest +race +won ")) << race.output;
-    EXPECT_TRUE(hasRow(race.output, "2 +RaceTest +- +missing .*has no such level")) << race.output;
+    // Each level in the first listed scene that has it; a level none has is missing.
+    GameProcessResult two = runGameEnv(env, "autopilot --scene RaceTest,PickupTest --levels 1-6 --data-dir " + data.path);
+    EXPECT_EQ(two.status, 1) << two.output;
+    EXPECT_TRUE(hasRow(two.output, "1 +RaceTest +race +won ")) << two.output;
+    EXPECT_TRUE(hasRow(two.output, "2 +PickupTest +pickup +won ")) << two.output;
+    EXPECT_TRUE(hasRow(two.output, "6 +- +- +missing .*has no such level")) << two.output;
 
     GameProcessResult won = runGameEnv(env, "autopilot --scene PickupTest --levels 1 --data-dir " + data.path);
     EXPECT_EQ(won.status, 0) << won.output;
@@ -45,7 +47,7 @@ TEST(AutopilotLevels, PrintsTheTableAndFailsWhenALevelIsLost) {
 }
 
 TEST(AutopilotLevels, BadCommandLinesAreRefused) {
-    for (const char* args : {"autopilot --levels 1-3", "autopilot --scene RaceTest --levels 3-1",
+    for (const char* args : {"autopilot --scene RaceTest,,PickupTest --levels 1", "autopilot --scene RaceTest --levels 3-1",
                              "autopilot --scene RaceTest --levels x", "--headless --replay f.hvr --autopilot"}) {
         GameProcessResult r = runGameEnv("", args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.output;

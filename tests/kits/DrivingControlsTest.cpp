@@ -8,6 +8,7 @@
 #include "TrackSession.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
+#include "kits/SpeedReadout.h"
 #include "kits/SteeringWheel.h"
 #include "kits/TouchArea.h"
 #include "engine/ui/RectTransform.h"
@@ -241,3 +242,113 @@ TEST_F(DrivingControlsTest, FrameRuleCanSkipTheControls) {
 }
 
 }  // namespace
+
+// Each tap of the gear button flips every car between drive and reverse, and the button's badge
+// says which the car is in.
+TEST_F(DrivingControlsTest, GearBadgeFollowsTheTaps) {
+    hv::GameObject* gear = t.find("Canvas/Controls/Gear");
+    ASSERT_NE(controls->gearIndicator.get(), nullptr);
+    EXPECT_EQ(controls->gearIndicator->gameObject().parent(), gear);
+    EXPECT_EQ(gear->GetComponent<hv::Image>()->sprite, "gearshift");
+    const struct {
+        int taps;
+        bool reverse;
+        const char* badge;
+    } cases[] = {{0, false, "D"}, {1, true, "R"}, {2, false, "D"}, {3, true, "R"}};
+    int tapped = 0;
+    for (const auto& c : cases) {
+        for (; tapped < c.taps; ++tapped) {
+            std::string why;
+            ASSERT_TRUE(hv::UiEvents::click(t.world(), *gear, {1280, 720}, nullptr, &why)) << why;
+        }
+        t.seconds(0.05);
+        EXPECT_EQ(car->reverseGear, c.reverse) << c.taps;
+        EXPECT_EQ(controls->gearIndicator->text, c.badge) << c.taps;
+    }
+}
+
+// In reverse the gas pedal backs the car away, and the read-out says it is going backwards.
+TEST_F(DrivingControlsTest, ReverseSpeedReadsAsReverse) {
+    auto* readout = t.component<hv::Text>("Canvas/SpeedText");
+    ASSERT_NE(readout, nullptr);
+    std::string why;
+    ASSERT_TRUE(hv::UiEvents::click(t.world(), *t.find("Canvas/Controls/Gear"), {1280, 720}, nullptr, &why)) << why;
+    hv::Vec3 start = t.position("PlayerCar");
+    t.input().keyDown(KeyCode::UpArrow);
+    t.seconds(2.5);
+    EXPECT_LT(car->forwardSpeed(), -5);
+    EXPECT_LT(t.position("PlayerCar").z, start.z - 2);
+    EXPECT_EQ(readout->text.rfind("R ", 0), 0u) << readout->text;
+    EXPECT_EQ(readout->text, "R " + std::to_string(std::lround(car->speed())) + " km/h");
+    // Back in drive, the gas first stops the car, then drives it forwards: no "R" any more.
+    t.input().keyUp(KeyCode::UpArrow);
+    ASSERT_TRUE(hv::UiEvents::click(t.world(), *t.find("Canvas/Controls/Gear"), {1280, 720}, nullptr, &why)) << why;
+    t.input().keyDown(KeyCode::UpArrow);
+    t.seconds(3);
+    EXPECT_GT(car->forwardSpeed(), 5);
+    EXPECT_EQ(readout->text, std::to_string(std::lround(car->speed())) + " km/h");
+}
+
+TEST(SpeedReadout, ReadingsForEachWay) {
+    hv::SpeedReadout r;
+    const struct {
+        float forward, speed;
+        const char* shown;
+    } cases[] = {{87.4f, 87.4f, "87 km/h"}, {-12.2f, 12.2f, "R 12 km/h"}, {-0.6f, 0.6f, "1 km/h"},
+                 {-0.2f, 0.2f, "0 km/h"}, {0, 0, "0 km/h"}, {-30, 30.4f, "R 30 km/h"}};
+    for (const auto& c : cases) EXPECT_EQ(r.reading(c.forward, c.speed), c.shown) << c.forward;
+}
+
+// The nitro gauge drains while the nitro burns and fills again slowly after.
+TEST_F(DrivingControlsTest, NitroGaugeDrainsAndRefills) {
+    hv::Image* gauge = controls->nitroGauge.get();
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_FLOAT_EQ(gauge->fillAmount(), 1);
+    t.input().keyDown(KeyCode::UpArrow);
+    t.input().keyDown(KeyCode::LeftShift);
+    t.seconds(2);
+    EXPECT_TRUE(car->nitroBurning());
+    float drained = gauge->fillAmount();
+    EXPECT_NEAR(drained, 1 - 2 / car->nitroDuration, 0.05f);
+    EXPECT_NEAR(drained, car->nitroLeft(), 1e-6f);
+    // Nearly burnt out, then let go: it fills again at its own slower pace.
+    t.seconds(car->nitroDuration - 2 - 0.1);
+    EXPECT_LT(gauge->fillAmount(), 0.05f);
+    t.input().keyUp(KeyCode::LeftShift);
+    float low = gauge->fillAmount();
+    t.seconds(3);
+    EXPECT_FALSE(car->nitroBurning());
+    EXPECT_NEAR(gauge->fillAmount(), low + 3 / car->nitroRecharge, 0.05f);
+}
+
+// While the nitro burns the exhausts throw flames; they stop when it is let go.
+TEST_F(DrivingControlsTest, NitroFlamesBurnWithTheNitro) {
+    ASSERT_FALSE(car->nitroFlames.empty());
+    auto* flame = car->nitroFlames[0].get();
+    ASSERT_NE(flame, nullptr);
+    // Out of the back of the car.
+    EXPECT_LT(dot(flame->transform().up(), t.find("PlayerCar")->transform().forward()), -0.9f);
+    t.input().keyDown(KeyCode::UpArrow);
+    t.seconds(0.5);
+    EXPECT_EQ(flame->particleCount(), 0);
+    t.input().keyDown(KeyCode::LeftShift);
+    t.seconds(0.5);
+    EXPECT_GT(flame->particleCount(), 5);
+    t.input().keyUp(KeyCode::LeftShift);
+    t.seconds(0.5);
+    EXPECT_EQ(flame->particleCount(), 0);
+}
+
+// Every label and icon of the controls and the speed read-out carries a dark rim.
+TEST_F(DrivingControlsTest, LabelsAndIconsAreOutlined) {
+    for (const char* path : {"Canvas/Controls/Gas/Label", "Canvas/Controls/Left", "Canvas/Controls/Gear",
+                             "Canvas/SpeedText", "Canvas/Controls/Gear/GearState"}) {
+        hv::GameObject* g = t.find(path);
+        ASSERT_NE(g, nullptr) << path;
+        auto* text = g->GetComponent<hv::Text>();
+        auto* image = g->GetComponent<hv::Image>();
+        hv::Color rim = text ? text->outline : image->outline;
+        EXPECT_GT(rim.a, 0.5f) << path;
+        EXPECT_LT(rim.r + rim.g + rim.b, 0.5f) << path;
+    }
+}

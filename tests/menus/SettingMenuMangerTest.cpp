@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "menus/MenuRun.h"
+#include "engine/services/DataFile.h"
 #include "engine/services/QualitySettings.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Toggle.h"
@@ -141,4 +146,53 @@ TEST(SettingsPopup, TheThreeChoicesAreAppliedAgainOnTheNextStart) {
     EXPECT_FALSE(toggleOn(run, "Sound"));
     EXPECT_TRUE(toggleOn(run, "Quality"));
     EXPECT_FALSE(run.active(kPanel + "/QualityDialog"));
+}
+
+// A first run on a machine given a high level: the toggle shows it without anything chosen or
+// saved; the player switching it off is a choice kept in the data folder's settings, which the
+// next start applies over the machine's level while the profile's fields stay as they were.
+TEST(SettingsPopup, ThePlayersQualityChoiceIsKeptInTheSettingsAndWinsOverTheMachine) {
+    MenuRun run;
+    auto machineHigh = [&] {
+        run.engine().services().quality.setMachineLevel(5);
+        run.menu().ToggleSound(true);  // the menu applying the stored settings
+    };
+    machineHigh();
+    EXPECT_EQ(hv::QualitySettings::GetQualityLevel(), 5);
+    ASSERT_TRUE(run.click("bound:MainMenuManager.openSettings"));
+    EXPECT_TRUE(toggleOn(run, "Quality"));
+    EXPECT_FALSE(run.active(kPanel + "/QualityDialog"));
+    run.frames(70);
+    EXPECT_EQ(hv::QualitySettings::GetQualityLevel(), 5);
+    EXPECT_FALSE(run.stored().isHighQuality);
+    EXPECT_FALSE(hv::DataFile::exists(run.dataFolder() + "/settings.json"));
+
+    ASSERT_TRUE(run.click(kPanel + "/Quality"));
+    run.frames(70);
+    EXPECT_EQ(hv::QualitySettings::GetQualityLevel(), 1);
+    EXPECT_FALSE(run.stored().isHighQuality);
+    std::string text, error;
+    ASSERT_EQ(hv::DataFile::readText(run.dataFolder() + "/settings.json", 4096, text, error), hv::DataFile::ReadStatus::Ok) << error;
+    EXPECT_EQ(nlohmann::json::parse(text), (nlohmann::json{{"quality", 1}}));
+
+    run.restart();
+    machineHigh();
+    EXPECT_EQ(hv::QualitySettings::GetQualityLevel(), 1);
+    ASSERT_TRUE(run.click("bound:MainMenuManager.openSettings"));
+    EXPECT_FALSE(toggleOn(run, "Quality"));
+}
+
+TEST(SettingsPopup, KeepingTheQualityChoiceLeavesTheOtherUserSettings) {
+    MenuRun run;
+    {
+        std::ofstream(run.dataFolder() + "/settings.json") << R"({"ads.fillRate": 0.5})";
+    }
+    ASSERT_TRUE(run.click("bound:MainMenuManager.openSettings"));
+    ASSERT_TRUE(run.click(kPanel + "/Quality"));
+    run.frames(70);
+    std::string text, error;
+    ASSERT_EQ(hv::DataFile::readText(run.dataFolder() + "/settings.json", 4096, text, error), hv::DataFile::ReadStatus::Ok) << error;
+    auto j = nlohmann::json::parse(text);
+    EXPECT_EQ(j["ads.fillRate"], 0.5);
+    EXPECT_EQ(j["quality"], 5);
 }

@@ -45,6 +45,7 @@ struct RunConfig {
     std::uint64_t seed = 0;
     std::string dataDir;            // empty: the run's own folder
     bool resetStatics = true;       // false: the test reset them itself and set some for this run
+    std::string audioDump;          // the run keeps its mixed sound (written only when asked)
 };
 
 struct GameRun {
@@ -71,6 +72,7 @@ struct GameRun {
         c.seed = config.seed;
         c.echoLog = false;
         c.sets = config.sets;
+        c.audioDump = config.audioDump;
         session = std::make_unique<GameSession>(c);
         return session->loadScene(scene, error);
     }

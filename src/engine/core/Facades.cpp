@@ -34,6 +34,7 @@ int QualitySettings::GetQualityLevel() { return Engine::current().services().qua
 void QualitySettings::SetQualityLevel(int level, bool expensive) {
     Engine::current().services().quality.setLevel(level, expensive);
 }
+int QualitySettings::MachineLevel() { return Engine::current().services().quality.machineLevel(); }
 
 float AudioListener::volume() { return Engine::current().services().listenerVolume; }
 void AudioListener::setVolume(float v) {

@@ -39,6 +39,7 @@ struct MeshData {
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;  // one per position
     std::vector<Vec2> uvs;      // one per position, or empty
+    std::vector<Color> colors;  // one per position, or empty (white); times the material's colour
     std::vector<std::uint32_t> indices;  // triangle list
     Bounds bounds;
 

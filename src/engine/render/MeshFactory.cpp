@@ -168,6 +168,12 @@ void MeshFactory::append(MeshData& m, const MeshData& src, const Mat4& t) {
     Vec3 r0 = cross(c1, c2), r1 = cross(c2, c0), r2 = cross(c0, c1);
     float sign = det < 0 ? -1.0f : 1.0f;
     std::uint32_t first = vertexCount(m);
+    // Colours stay one per position once either side has them (white where none were given).
+    bool coloured = !m.colors.empty() || !src.colors.empty();
+    if (coloured) {
+        m.colors.resize(m.positions.size(), Color{1, 1, 1, 1});
+        for (std::size_t i = 0; i < src.positions.size(); ++i) m.colors.push_back(i < src.colors.size() ? src.colors[i] : Color{1, 1, 1, 1});
+    }
     m.positions.reserve(m.positions.size() + src.positions.size());
     m.normals.reserve(m.normals.size() + src.positions.size());
     m.uvs.reserve(m.uvs.size() + src.positions.size());

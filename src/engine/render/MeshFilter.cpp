@@ -1,5 +1,8 @@
 #include "engine/render/MeshFilter.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "engine/render/MeshFactory.h"
 
 namespace hv {
@@ -10,7 +13,8 @@ HV_REGISTER(MeshFilter, Behaviour) {
         .field("segments", &MeshFilter::segments)
         .field("heights", &MeshFilter::heights)
         .field("columns", &MeshFilter::columns)
-        .field("meshData", &MeshFilter::meshData);
+        .field("meshData", &MeshFilter::meshData)
+        .field("lods", &MeshFilter::lods);
 }
 
 void FieldCodec<std::shared_ptr<const MeshData>>::read(const nlohmann::json& j, std::shared_ptr<const MeshData>& v,
@@ -24,11 +28,32 @@ nlohmann::json FieldCodec<std::shared_ptr<const MeshData>>::write(const std::sha
     return {{"vertices", v->positions.size()}, {"triangles", v->indices.size() / 3}};
 }
 
+void FieldCodec<MeshLod>::read(const nlohmann::json& j, MeshLod& v, LoadContext& ctx, const std::string& where) {
+    FieldCodec<std::shared_ptr<const MeshData>>::read(j, v.mesh, ctx, where);
+}
+
+nlohmann::json FieldCodec<MeshLod>::write(const MeshLod& v) {
+    return {{"from", v.from}, {"mesh", FieldCodec<std::shared_ptr<const MeshData>>::write(v.mesh)}};
+}
+
 std::shared_ptr<const MeshData> MeshFilter::mesh() const {
     if (meshData) return meshData;
     std::string key = shape + "|" + std::to_string(size.x) + "," + std::to_string(size.y) + "," + std::to_string(size.z) +
                       "|" + std::to_string(segments) + "|" + std::to_string(heights.size()) + "|" + std::to_string(columns);
     if (cached_ && key == cachedKey_) return cached_;
+    // Objects of the same shape and size share one mesh, so the renderer draws them as
+    // instances of it (a height field's own heights make it its own).
+    bool shared = shape != "heightfield";
+    static std::mutex sharedMutex;
+    static std::unordered_map<std::string, std::weak_ptr<const MeshData>> sharedShapes;
+    if (shared) {
+        std::lock_guard lock(sharedMutex);
+        if (auto found = sharedShapes[key].lock()) {
+            cached_ = std::move(found);
+            cachedKey_ = key;
+            return cached_;
+        }
+    }
     MeshData m;
     int seg = std::max(3, segments);
     if (shape == "cylinder") m = MeshFactory::cylinder(size.x * 0.5f, size.y, seg);
@@ -39,6 +64,10 @@ std::shared_ptr<const MeshData> MeshFilter::mesh() const {
     else m = MeshFactory::box(size);
     cached_ = std::make_shared<const MeshData>(std::move(m));
     cachedKey_ = key;
+    if (shared) {
+        std::lock_guard lock(sharedMutex);
+        sharedShapes[key] = cached_;
+    }
     return cached_;
 }
 

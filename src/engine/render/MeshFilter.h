@@ -9,6 +9,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/MeshData.h"
+#include "engine/render/MeshLod.h"
 
 namespace hv {
 
@@ -18,6 +19,14 @@ struct FieldCodec<std::shared_ptr<const MeshData>> {
     static void read(const nlohmann::json& j, std::shared_ptr<const MeshData>& v, LoadContext&, const std::string& where);
     static nlohmann::json write(const std::shared_ptr<const MeshData>& v);
     static void remap(std::shared_ptr<const MeshData>&, const RemapTable&) {}
+};
+
+// Made in code, like the mesh it stands in for.
+template <>
+struct FieldCodec<MeshLod> {
+    static void read(const nlohmann::json& j, MeshLod& v, LoadContext&, const std::string& where);
+    static nlohmann::json write(const MeshLod& v);
+    static void remap(MeshLod&, const RemapTable&) {}
 };
 
 class MeshFilter : public Behaviour {
@@ -31,6 +40,8 @@ public:
     int columns = 0;
     // Set by code: drawn (and used by a MeshCollider) instead of the shape fields.
     std::shared_ptr<const MeshData> meshData;
+    // Set by code: coarser meshes for far away, nearest first (see MeshLod).
+    std::vector<MeshLod> lods;
 
     // The mesh, made on first use and after a change of the shape fields.
     std::shared_ptr<const MeshData> mesh() const;

@@ -11,7 +11,9 @@ HV_REGISTER(Image, Behaviour) {
         .property("fillAmount", &Image::fillAmount, &Image::setFillAmount)
         .field("fillOrigin", &Image::fillOrigin)
         .field("fillClockwise", &Image::fillClockwise)
-        .field("raycastTarget", &Image::raycastTarget);
+        .field("raycastTarget", &Image::raycastTarget)
+        .field("outline", &Image::outline)
+        .field("outlineWidth", &Image::outlineWidth);
 }
 
 void Image::setFillAmount(float v) { fillAmount_ = std::isnan(v) ? 0.0f : clamp01(v); }

@@ -19,6 +19,10 @@ public:
     int fillOrigin = 0;  // radial: 0 bottom, 1 right, 2 top, 3 left; horizontal: 0 left, 1 right
     bool fillClockwise = true;
     bool raycastTarget = true;  // blocks clicks on what lies behind it
+    // A rim of this colour around the picture's shape (an icon over the 3D view); alpha 0 draws
+    // none.
+    Color outline{0, 0, 0, 0};
+    float outlineWidth = 2;  // reference pixels
 
     float fillAmount() const { return fillAmount_; }
     void setFillAmount(float v);

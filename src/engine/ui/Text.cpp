@@ -7,7 +7,9 @@ HV_REGISTER(Text, Behaviour) {
         .field("fontSize", &Text::fontSize)
         .field("color", &Text::color)
         .field("alignment", &Text::alignment)
-        .field("bold", &Text::bold);
+        .field("bold", &Text::bold)
+        .field("outline", &Text::outline)
+        .field("outlineWidth", &Text::outlineWidth);
 }
 
 }  // namespace hv

@@ -19,6 +19,10 @@ public:
     Color color{0.1f, 0.1f, 0.1f, 1};
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = false;
+    // A rim of this colour around every glyph, so the text reads over any background (the 3D
+    // view's white lane lines); alpha 0 draws none.
+    Color outline{0, 0, 0, 0};
+    float outlineWidth = 2;  // reference pixels
 };
 
 }  // namespace hv

@@ -25,6 +25,11 @@ void Toggle::setIsOn(bool on) {
     invokeBindings(onValueChanged, &value);
 }
 
+void Toggle::setIsOnWithoutNotify(bool on) {
+    isOn_ = on;
+    showGraphic();
+}
+
 void Toggle::showGraphic() {
     if (GameObject* g = graphic.get()) g->SetActive(isOn_);
 }

@@ -19,6 +19,8 @@ public:
     bool isOn() const { return isOn_; }
     // Changes the value; the change bindings run when it differs.
     void setIsOn(bool on);
+    // Shows a value without running the change bindings (a value nobody chose, only shown).
+    void setIsOnWithoutNotify(bool on);
 
     void Awake() override;
 

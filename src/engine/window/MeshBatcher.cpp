@@ -22,7 +22,30 @@ void MeshBatcher::add(const GpuMesh* mesh, GLuint texture, const Mat4& world, Co
     entries_.push_back(e);
 }
 
+bool MeshBatcher::sameRun(std::size_t a, std::size_t b) const {
+    return entries_[a].mesh == entries_[b].mesh && entries_[a].texture == entries_[b].texture;
+}
+
+void MeshBatcher::nearestRunsFirst() {
+    // Runs of one mesh and texture (nearest first within each), ordered by their nearest entry:
+    // merged chunks are each a mesh of their own, and drawn near to far the depth test spares
+    // the pixels they hide from shading.
+    runs_.clear();
+    for (std::size_t first = 0; first < order_.size();) {
+        std::size_t last = first + 1;
+        while (last < order_.size() && sameRun(order_[first], order_[last])) ++last;
+        runs_.push_back({entries_[order_[first]].distance, first, last});
+        first = last;
+    }
+    std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+    sorted_.clear();
+    for (const Run& r : runs_) sorted_.insert(sorted_.end(), order_.begin() + static_cast<std::ptrdiff_t>(r.first),
+                                              order_.begin() + static_cast<std::ptrdiff_t>(r.last));
+    order_.swap(sorted_);
+}
+
 int MeshBatcher::draw(Order order, bool bindTextures) {
+    triangles_ = 0;
     if (entries_.empty()) return 0;
     order_.resize(entries_.size());
     std::iota(order_.begin(), order_.end(), std::size_t{0});
@@ -32,10 +55,12 @@ int MeshBatcher::draw(Order order, bool bindTextures) {
         return x.texture != y.texture ? x.texture < y.texture : x.distance < y.distance;
     };
     auto farFirst = [&](std::size_t a, std::size_t b) { return entries_[a].distance > entries_[b].distance; };
-    if (order == Order::BackToFront)
+    if (order == Order::BackToFront) {
         std::stable_sort(order_.begin(), order_.end(), farFirst);
-    else
+    } else {
         std::sort(order_.begin(), order_.end(), grouped);
+        nearestRunsFirst();
+    }
 
     upload_.clear();
     for (std::size_t i : order_) upload_.push_back(entries_[i].instance);
@@ -48,9 +73,7 @@ int MeshBatcher::draw(Order order, bool bindTextures) {
     for (std::size_t first = 0; first < order_.size();) {
         const Entry& e = entries_[order_[first]];
         std::size_t last = first + 1;
-        while (last < order_.size() && entries_[order_[last]].mesh == e.mesh &&
-               entries_[order_[last]].texture == e.texture)
-            ++last;
+        while (last < order_.size() && sameRun(order_[first], order_[last])) ++last;
         glBindVertexArray(e.mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, buffer_);
         std::size_t base = first * sizeof(Instance);
@@ -75,6 +98,7 @@ int MeshBatcher::draw(Order order, bool bindTextures) {
         glDrawElementsInstanced(GL_TRIANGLES, e.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(last - first));
         ++calls;
+        triangles_ += static_cast<long>(e.mesh->indexCount / 3) * static_cast<long>(last - first);
         first = last;
     }
     glBindVertexArray(0);

@@ -17,7 +17,8 @@ public:
 
     void clear();
     enum class Order {
-        Grouped,      // by mesh and texture, nearest first within each (opaque: depth test skips more)
+        Grouped,      // by mesh and texture, nearest first within each and the nearest run first
+                      // (opaque: the depth test skips more)
         BackToFront,  // strictly farthest first, merging only neighbours that match (blended)
     };
 
@@ -28,6 +29,8 @@ public:
     // Draws with the bound program, one instanced call per run of the same mesh and texture.
     // Binds textures to unit 0 when asked. Returns the number of draw calls.
     int draw(Order order, bool bindTextures);
+    // Triangles the last draw drew, instances counted.
+    long triangles() const { return triangles_; }
 
 private:
     struct Instance {
@@ -42,10 +45,19 @@ private:
         Instance instance;
     };
 
+    struct Run {
+        float nearest;
+        std::size_t first, last;  // in order_
+    };
+    bool sameRun(std::size_t a, std::size_t b) const;
+    void nearestRunsFirst();
+
     std::vector<Entry> entries_;
-    std::vector<std::size_t> order_;
+    std::vector<std::size_t> order_, sorted_;
+    std::vector<Run> runs_;
     std::vector<Instance> upload_;
     GLuint buffer_ = 0;
+    long triangles_ = 0;
 };
 
 }  // namespace hv

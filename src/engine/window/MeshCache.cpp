@@ -6,6 +6,11 @@
 
 namespace hv {
 
+namespace {
+constexpr std::size_t kFloatsPerVertex = 12;
+constexpr GLuint kColorAttribute = 9;  // 3..8 are the instances' (MeshBatcher)
+}  // namespace
+
 MeshCache::~MeshCache() {
     for (auto& [id, m] : byId_) destroy(m);
     for (auto& [p, s] : byData_) destroy(s.mesh);
@@ -31,15 +36,20 @@ const GpuMesh* MeshCache::find(MeshId id) const {
 
 const GpuMesh* MeshCache::resolve(const DrawItem& item) {
     if (!item.meshData) return find(item.mesh);
-    auto it = byData_.find(item.meshData.get());
+    return resolve(item.meshData);
+}
+
+const GpuMesh* MeshCache::resolve(const std::shared_ptr<const MeshData>& data) {
+    if (!data) return nullptr;
+    auto it = byData_.find(data.get());
     if (it != byData_.end()) {
         // Same address but the old data died: this is new data.
         if (!it->second.data.expired()) return &it->second.mesh;
         destroy(it->second.mesh);
         byData_.erase(it);
     }
-    Shared s{item.meshData, create(*item.meshData)};
-    return &byData_.emplace(item.meshData.get(), s).first->second.mesh;
+    Shared s{data, create(*data)};
+    return &byData_.emplace(data.get(), s).first->second.mesh;
 }
 
 void MeshCache::collectUnused() {
@@ -60,18 +70,21 @@ GpuMesh MeshCache::create(const MeshData& mesh) {
         throw bad(std::to_string(mesh.normals.size()) + " normals for " + std::to_string(n) + " positions");
     if (!mesh.uvs.empty() && mesh.uvs.size() != n)
         throw bad(std::to_string(mesh.uvs.size()) + " uvs for " + std::to_string(n) + " positions");
+    if (!mesh.colors.empty() && mesh.colors.size() != n)
+        throw bad(std::to_string(mesh.colors.size()) + " colours for " + std::to_string(n) + " positions");
     if (mesh.indices.size() % 3 != 0)
         throw bad(std::to_string(mesh.indices.size()) + " indices is not a whole number of triangles");
     for (std::uint32_t i : mesh.indices)
         if (i >= n) throw bad("index " + std::to_string(i) + " past " + std::to_string(n) + " vertices");
 
-    // Interleaved position, normal, uv.
+    // Interleaved position, normal, uv, colour.
     std::vector<float> vertices;
-    vertices.reserve(n * 8);
+    vertices.reserve(n * kFloatsPerVertex);
     for (std::size_t i = 0; i < n; ++i) {
         Vec3 p = mesh.positions[i], nm = mesh.normals[i];
         Vec2 uv = mesh.uvs.empty() ? Vec2{} : mesh.uvs[i];
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, nm.x, nm.y, nm.z, uv.x, uv.y});
+        Color c = mesh.colors.empty() ? Color{1, 1, 1, 1} : mesh.colors[i];
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, nm.x, nm.y, nm.z, uv.x, uv.y, c.r, c.g, c.b, c.a});
     }
     GpuMesh m;
     m.indexCount = static_cast<GLsizei>(mesh.indices.size());
@@ -86,11 +99,12 @@ GpuMesh MeshCache::create(const MeshData& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
-    constexpr GLsizei stride = 8 * sizeof(float);
-    for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+    constexpr GLsizei stride = kFloatsPerVertex * sizeof(float);
+    for (GLuint a : {0u, 1u, 2u, kColorAttribute}) glEnableVertexAttribArray(a);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
     glBindVertexArray(0);
     return m;
 }

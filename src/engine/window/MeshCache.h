@@ -30,6 +30,8 @@ public:
     const GpuMesh* find(MeshId id) const;
     // The mesh a draw item refers to, uploading its data on first use; null when it has none.
     const GpuMesh* resolve(const DrawItem& item);
+    // Shared data, uploaded on first use.
+    const GpuMesh* resolve(const std::shared_ptr<const MeshData>& data);
     // Frees meshes whose shared data has gone.
     void collectUnused();
     std::size_t size() const { return byId_.size() + byData_.size(); }

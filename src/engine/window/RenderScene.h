@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/MeshData.h"
+#include "engine/render/MeshLod.h"
 #include "engine/render/StripSource.h"  // Strip, StripPoint
 
 namespace hv {
@@ -50,6 +51,7 @@ struct DrawMaterial {
 struct DrawItem {
     MeshId mesh = 0;                          // either an uploaded mesh ...
     std::shared_ptr<const MeshData> meshData;  // ... or CPU data, uploaded on first use
+    std::vector<MeshLod> lods;                // coarser data for far away, nearest first
     Mat4 world;
     DrawMaterial material;                    // colour alpha < 1 draws blended
     int layer = 0;                            // 0..31
@@ -101,13 +103,17 @@ struct RenderQuality {
     int shadowMapSize = 2048;
     float shadowDistance = 80;  // metres from the camera that get shadows
     int msaaSamples = 4;        // 0 = off
-    float drawDistanceScale = 1;  // scales far plane and layer cull distances for culling
+    float drawDistanceScale = 1;  // scales far plane, layer cull distances and far mesh levels
+    float resolutionScale = 1;    // of the window's size the 3D picture is drawn at (without
+                                  // multisampling), then stretched to the window
 
-    // Settings levels 0 (fastest) .. 5 (best); out-of-range levels are clamped.
+    // Settings levels 0 (fastest) .. 5 (best); out-of-range levels are clamped. Multisampling
+    // costs a software rasteriser twice to three times the frame (shadows far less), so it
+    // starts at level 4; the lowest levels also shade fewer pixels.
     static RenderQuality level(int level) {
         static constexpr RenderQuality kLevels[6] = {
-            {false, 1024, 40, 0, 0.4f}, {false, 1024, 50, 0, 0.6f}, {false, 1024, 60, 2, 0.75f},
-            {true, 1024, 60, 2, 0.85f}, {true, 2048, 70, 4, 0.95f}, {true, 2048, 80, 4, 1.0f}};
+            {false, 1024, 40, 0, 0.4f, 0.6f}, {false, 1024, 50, 0, 0.6f, 0.75f}, {false, 1024, 60, 0, 0.75f, 1},
+            {true, 1024, 50, 0, 0.85f, 1},    {true, 2048, 70, 2, 0.95f, 1},     {true, 2048, 80, 4, 1.0f, 1}};
         return kLevels[std::clamp(level, 0, 5)];
     }
 };
@@ -115,6 +121,7 @@ struct RenderQuality {
 struct RenderStats {
     int drawCalls = 0;
     int itemsDrawn = 0;  // draw items that passed culling, summed over cameras
+    long triangles = 0;  // of the meshes drawn for the cameras (not the shadows), instances counted
 };
 
 }  // namespace hv

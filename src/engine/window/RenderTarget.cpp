@@ -65,10 +65,12 @@ void RenderTarget::resize(int width, int height, int samples) {
 
 void RenderTarget::bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
 
-void RenderTarget::blitToWindow() const {
+void RenderTarget::blitToWindow(int windowWidth, int windowHeight) const {
+    bool stretched = windowWidth != width_ || windowHeight != height_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      stretched ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -22,8 +22,10 @@ public:
     int height() const { return height_; }
     int samples() const { return samples_; }
 
-    // Resolves into the window's back buffer of the same size.
-    void blitToWindow() const;
+    // Resolves into the window's back buffer of the same size, or (not multisampled) stretches
+    // to one of another size.
+    void blitToWindow() const { blitToWindow(width_, height_); }
+    void blitToWindow(int windowWidth, int windowHeight) const;
     PixelImage read();
 
 private:

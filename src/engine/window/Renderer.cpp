@@ -42,9 +42,13 @@ Renderer::Renderer()
 }
 
 RenderStats Renderer::render(const RenderScene& scene, int width, int height) {
-    windowTarget_.resize(width, height, quality_.msaaSamples);
+    // A multisampled picture can only be copied at its own size.
+    float scale = quality_.msaaSamples > 0 ? 1.0f : std::clamp(quality_.resolutionScale, 0.25f, 1.0f);
+    int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    windowTarget_.resize(w, h, quality_.msaaSamples);
     drawFrame(scene, windowTarget_);
-    windowTarget_.blitToWindow();
+    windowTarget_.blitToWindow(width, height);
     return stats_;
 }
 
@@ -81,6 +85,15 @@ void Renderer::drawFrame(const RenderScene& scene, RenderTarget& target) {
     meshes_.collectUnused();
 }
 
+const GpuMesh* Renderer::levelOfDetail(const DrawItem& item, const GpuMesh* full, float distance) {
+    const GpuMesh* chosen = full;
+    for (const MeshLod& lod : item.lods) {
+        if (distance < lod.from * quality_.drawDistanceScale) break;
+        if (const GpuMesh* m = meshes_.resolve(lod.mesh)) chosen = m;
+    }
+    return chosen;
+}
+
 void Renderer::collect(const RenderScene& scene, const RenderCamera& camera, const Mat4& viewProjection,
                        bool shadows) {
     opaque_.clear();
@@ -97,6 +110,9 @@ void Renderer::collect(const RenderScene& scene, const RenderCamera& camera, con
         float cull = camera.layerCullDistances[static_cast<std::size_t>(item.layer)];
         float reach = (cull > 0 ? cull : camera.farClip) * quality_.drawDistanceScale;
         if (box.distanceTo(camera.position) > reach) continue;
+
+        mesh = levelOfDetail(item, mesh, box.distanceTo(camera.position));
+        if (!mesh || mesh->indexCount == 0) continue;
 
         const DrawMaterial& m = item.material;
         bool mainSlot = m.textureProperty == "_MainTex";
@@ -186,6 +202,7 @@ void Renderer::drawCamera(const RenderScene& scene, const RenderCamera& given, c
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     stats_.drawCalls += opaque_.draw(MeshBatcher::Order::Grouped, true);
+    stats_.triangles += opaque_.triangles();
     // After the opaque meshes, so that only the pixels they left are shaded.
     if (camera.clear == CameraClear::Sky) {
         sky_.draw(camera, aspect, scene.sky);
@@ -200,6 +217,7 @@ void Renderer::drawCamera(const RenderScene& scene, const RenderCamera& given, c
         glDepthMask(GL_FALSE);
         glEnable(GL_CULL_FACE);
         stats_.drawCalls += blended_.draw(MeshBatcher::Order::BackToFront, true);
+        stats_.triangles += blended_.triangles();
     }
     stats_.drawCalls += effects_.drawParticles(scene.particles, camera, viewProjection, scene.fog);
     glDepthMask(GL_TRUE);

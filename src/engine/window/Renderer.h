@@ -21,7 +21,8 @@ public:
     void setQuality(const RenderQuality& quality) { quality_ = quality; }
     const RenderQuality& quality() const { return quality_; }
 
-    // Draws into the window's back buffer of that size; swap the window afterwards.
+    // Draws into the window's back buffer of that size (at the quality's resolution scale);
+    // swap the window afterwards.
     RenderStats render(const RenderScene& scene, int width, int height);
     // Draws off screen and reads the picture back. `overlay` runs after the scene with the
     // off-screen target bound and its viewport set (the UI of a screenshot).
@@ -35,6 +36,8 @@ public:
 private:
     void drawFrame(const RenderScene& scene, RenderTarget& target);
     void drawCamera(const RenderScene& scene, const RenderCamera& camera, const RenderTarget& target);
+    // The item's mesh as drawn from `distance` metres: the full one or a coarser stand-in.
+    const GpuMesh* levelOfDetail(const DrawItem& item, const GpuMesh* full, float distance);
     void collect(const RenderScene& scene, const RenderCamera& camera, const Mat4& viewProjection, bool shadows);
 
     RenderQuality quality_;

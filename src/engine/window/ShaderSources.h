@@ -27,7 +27,7 @@ inline void setFog(const Shader& s, const Fog& fog) {
     s.set("uFogParams", Vec3{fog.start, fog.end, fog.density});
 }
 
-// Instanced meshes: per-instance world matrix, colour and uv scale/offset.
+// Instanced meshes: per-instance world matrix, colour and uv scale/offset; per-vertex colour.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -35,6 +35,7 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 iWorld;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iUvTransform;  // scale xy, offset zw
+layout(location = 9) in vec4 aColor;        // merged meshes' own colours, else white
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform float uNormalOffset;
@@ -52,7 +53,7 @@ void main() {
     vNormal = normalize(cofactor * aNormal) * sign(dot(m[0], cofactor[0]));
     vWorld = world.xyz;
     vUv = aUv * iUvTransform.xy + iUvTransform.zw;
-    vColor = iColor;
+    vColor = iColor * aColor;
     vShadowPosition = uLightViewProjection * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
     gl_Position = uViewProjection * world;
 }
@@ -92,7 +93,8 @@ void main() {
     vec3 n = normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0);
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     float d = distance(vWorld, uCameraPosition);
-    if (uShadows != 0 && diffuse > 0.0)
+    // Past the shadow distance the map is not read at all.
+    if (uShadows != 0 && diffuse > 0.0 && d < uShadowDistance)
         diffuse *= mix(lightVisibility(), 1.0, smoothstep(uShadowDistance * 0.8, uShadowDistance, d));
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     fragColor = vec4(applyFog(albedo.rgb * (ambient + uLightColor * diffuse), d), albedo.a);

@@ -27,6 +27,7 @@ UiImage toUi(const Image* img) {
     u.fillAmount = img->fillAmount();
     u.fillOrigin = img->fillOrigin;
     u.clockwise = img->fillClockwise;
+    u.outline = img->outline;
     return u;
 }
 
@@ -38,6 +39,8 @@ UiText toUi(const Text& t, float scale) {
     u.align = static_cast<UiTextAlign>(t.alignment);
     u.scale = scale;
     u.bold = t.bold;
+    u.outline = t.outline;
+    u.outlineWidth = t.outlineWidth * scale;
     return u;
 }
 
@@ -58,6 +61,7 @@ void UiCollector::collect(const std::vector<UiNode>& nodes, const UiPointer& poi
         if (const Button* b = live<Button>(g)) {
             UiButton button{toUi(image), look(g, b->interactable)};
             button.image.sliceScale = n.scale;
+            if (image) button.image.outlineWidth = image->outlineWidth * n.scale;
             button.tints.hovered = b->hoverTint;
             button.tints.pressed = b->pressTint;
             out.add(rect, button);
@@ -70,6 +74,7 @@ void UiCollector::collect(const std::vector<UiNode>& nodes, const UiPointer& poi
         } else if (image) {
             UiImage u = toUi(image);
             u.sliceScale = n.scale;
+            u.outlineWidth = image->outlineWidth * n.scale;
             out.add(rect, u);
         }
         if (const Text* text = live<Text>(g)) out.add(rect, toUi(*text, n.scale));

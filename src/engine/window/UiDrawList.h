@@ -29,6 +29,8 @@ struct UiText {
     float scale = 1;  // reference pixels to window pixels
     bool wrap = true;  // break lines at the rect's width
     bool bold = false;  // drawn twice, a little apart
+    Color outline{0, 0, 0, 0};  // a rim around the glyphs; alpha 0: none
+    float outlineWidth = 0;     // window pixels
 };
 
 enum class UiFillMethod { None, Horizontal, Vertical, Radial360 };
@@ -43,6 +45,8 @@ struct UiImage {
     int fillOrigin = 0;
     bool clockwise = true;  // radial
     float sliceScale = 1;  // size of a nine-slice picture's corners, times their pixels
+    Color outline{0, 0, 0, 0};  // a rim around the picture's shape; alpha 0: none
+    float outlineWidth = 0;     // window pixels
 };
 
 enum class UiLook { Normal, Hovered, Pressed, Disabled };

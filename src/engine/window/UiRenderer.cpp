@@ -90,6 +90,13 @@ void nineSlice(ImDrawList* dl, const PictureLibrary::Texture& t, const UiDrawRec
                              {us[i + 1], vs[j + 1]}, col);
 }
 
+// The eight directions a rim is drawn in, a unit apart.
+constexpr float kRim[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-0.7071f, -0.7071f}, {0.7071f, -0.7071f},
+                              {-0.7071f, 0.7071f}, {0.7071f, 0.7071f}};
+
+// Width of a rim in window pixels: at least one pixel, so a thin one still shows.
+float rimWidth(Color outline, float width) { return outline.a > 0 && width > 0 ? std::max(1.0f, width) : 0; }
+
 const char* nextChar(const char* s, const char* end) {
     do ++s;
     while (s < end && (static_cast<unsigned char>(*s) & 0xC0) == 0x80);
@@ -273,9 +280,16 @@ void UiRenderer::drawText(ImDrawList* dl, const UiDrawRect& r, const UiText& t) 
     float y = r.y + (r.h - px * lines.size()) * row / 2;
     ImU32 col = toU32(t.color);
     float thicken = t.bold ? std::max(1.0f, std::round(px / 28)) : 0;
+    float rim = rimWidth(t.outline, t.outlineWidth);
+    ImU32 rimCol = toU32({t.outline.r, t.outline.g, t.outline.b, t.outline.a * t.color.a});
     for (const Line& l : lines) {
         float w = font->CalcTextSizeA(px, FLT_MAX, 0, l.begin, l.end).x + thicken;
         float x = std::round(r.x + (r.w - w) * column / 2);
+        // The rim first, the letters over it.
+        if (rim > 0)
+            for (const auto& d : kRim)
+                for (float dx = 0; dx <= thicken; ++dx)
+                    dl->AddText(font, px, {x + dx + d[0] * rim, std::round(y) + d[1] * rim}, rimCol, l.begin, l.end);
         for (float dx = 0; dx <= thicken; ++dx) dl->AddText(font, px, {x + dx, std::round(y)}, col, l.begin, l.end);
         y += px;
     }
@@ -295,6 +309,14 @@ void UiRenderer::drawImage(ImDrawList* dl, const UiDrawRect& r, const UiImage& i
     Color tint = times(img.tint, look);
     float amount = img.fill == UiFillMethod::None ? 1 : clamp01(img.fillAmount);
     if (tint.a <= 0 || amount <= 0 || r.w <= 0 || r.h <= 0) return;
+    if (float rim = rimWidth(img.outline, img.outlineWidth); rim > 0) {
+        // The picture's own shape in the rim's colour, shifted round it, then the picture on top.
+        UiImage shape = img;
+        shape.outline.a = 0;
+        shape.tint = {img.outline.r, img.outline.g, img.outline.b, img.outline.a};
+        for (const auto& d : kRim)
+            drawImage(dl, {r.x + d[0] * rim, r.y + d[1] * rim, r.w, r.h}, shape, {1, 1, 1, tint.a});
+    }
     const PictureLibrary::Texture* t = texture(img.picture);
     if (!t) return;
     ImU32 col = toU32(tint);

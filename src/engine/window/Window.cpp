@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <epoxy/gl.h>
+
 #include "engine/services/EngineError.h"
 
 namespace hv {
@@ -88,5 +90,10 @@ void Window::setVsync(bool on) {
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+std::string Window::rendererName() const {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
 
 }  // namespace hv

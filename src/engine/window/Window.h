@@ -38,6 +38,8 @@ public:
     void setTitle(const std::string& title);
     SDL_Window* sdlWindow() const { return window_; }
     SDL_GLContext glContext() const { return context_; }
+    // The OpenGL driver's renderer string (GL_RENDERER), e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+    std::string rendererName() const;
 
 private:
     SDL_Window* window_ = nullptr;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/physics/TerrainCollider.h"
 #include "engine/render/MeshFilter.h"
+#include "kits/world/TerrainLod.h"
 #include "kits/world/TerrainSurfaces.h"
 
 namespace hv {
@@ -45,6 +47,10 @@ HV_REGISTER(TerrainBuilder, WorldBuilder) {
 namespace {
 
 constexpr std::size_t kMostSamples = 4u << 20;
+// Far chunks are drawn with a sample every `step` cells inside (their edges keep every sample),
+// from `from` metres away.
+constexpr std::pair<int, float> kLodSteps[] = {{2, 160}, {4, 320}, {8, 640}};
+constexpr float kShapedBy = 0.02f;  // metres off the natural ground that count as shaped
 
 void readNumber(const nlohmann::json& j, const char* key, float& v, LoadContext& ctx, const std::string& where) {
     if (j.contains(key)) FieldCodec<float>::read(j[key], v, ctx, where + "." + key);
@@ -383,6 +389,7 @@ const std::vector<float>& TerrainBuilder::samples() const {
             for (int i = 0; i < cols; ++i)
                 heights_[static_cast<std::size_t>(j * cols + i)] =
                     natural(-size.x * 0.5f + static_cast<float>(i) * dx, -size.y * 0.5f + static_cast<float>(j) * dz);
+        natural_ = heights_;
         carve(heights_);
     }
     return heights_;
@@ -402,6 +409,28 @@ float TerrainBuilder::heightAt(float x, float z) const {
     return at(1, 1) + (at(0, 1) - at(1, 1)) * (1 - tx) + (at(1, 0) - at(1, 1)) * (1 - tz);
 }
 
+std::vector<std::uint8_t> TerrainBuilder::keptFine() const {
+    // Samples the carving moved (trails, the river and its fords, ground under roads, ramps),
+    // mud hollows and the rims of flat places (a lake's shore): the far meshes keep them.
+    const auto& h = samples();
+    int cols = columns(), rws = rows();
+    float dx = size.x / static_cast<float>(cols - 1), dz = size.y / static_cast<float>(rws - 1);
+    std::vector<std::uint8_t> kept(h.size(), 0);
+    for (int j = 0; j < rws; ++j)
+        for (int i = 0; i < cols; ++i) {
+            float x = -size.x * 0.5f + static_cast<float>(i) * dx, z = -size.y * 0.5f + static_cast<float>(j) * dz;
+            std::size_t k = static_cast<std::size_t>(j * cols + i);
+            bool keep = std::fabs(h[k] - natural_[k]) > kShapedBy;
+            for (const TerrainMud& m : mud) keep = keep || std::hypot(x - m.at.x, z - m.at.z) <= m.radius + dx;
+            for (const TerrainFlat& f : flats) {
+                float d = std::hypot(x - f.at.x, z - f.at.z);
+                keep = keep || (d >= f.radius - dx && d <= f.radius + f.blend + dx);
+            }
+            kept[k] = keep;
+        }
+    return kept;
+}
+
 void TerrainBuilder::build(WorldChunks& chunks, GameObject& root) {
     const auto& h = samples();
     int cols = columns(), rws = rows();
@@ -413,6 +442,8 @@ void TerrainBuilder::build(WorldChunks& chunks, GameObject& root) {
     auto height = [&](int i, int j) {
         return h[static_cast<std::size_t>(std::clamp(j, 0, rws - 1) * cols + std::clamp(i, 0, cols - 1))];
     };
+    const std::vector<std::uint8_t> kept = keptFine();
+    const TerrainLod::Grid grid{h, cols, rws, dx, dz, x0, z0, textureTile, &kept};
     for (int cj = 0; cj * kz < rws - 1; ++cj)
         for (int ci = 0; ci * kx < cols - 1; ++ci) {
             int i0 = ci * kx, i1 = std::min(i0 + kx, cols - 1), j0 = cj * kz, j1 = std::min(j0 + kz, rws - 1);
@@ -450,6 +481,9 @@ void TerrainBuilder::build(WorldChunks& chunks, GameObject& root) {
             filter->columns = cc;
             filter->size = {dx, 1, dz};
             filter->meshData = std::move(mesh);
+            for (const auto& [step, from] : kLodSteps)
+                if (step < std::min(cc, cr) - 1)
+                    filter->lods.push_back({std::make_shared<MeshData>(TerrainLod::chunk(grid, i0, j0, i1, j1, step)), from});
             auto* renderer = g->AddComponent<MeshRenderer>();
             renderer->material = material;
             renderer->castShadows = false;

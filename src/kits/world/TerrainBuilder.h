@@ -7,6 +7,7 @@
 // as a dirt surface over the ground and mud as a slippery dark surface (TerrainSurfaces).
 // Heights between samples are read back with heightAt.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -147,9 +148,12 @@ private:
     void carve(std::vector<float>& h) const;
 
     void ford(std::vector<float>& h) const;
+    // 1 for the samples the far meshes keep at full resolution (see TerrainLod).
+    std::vector<std::uint8_t> keptFine() const;
     float flatten(float x, float z, float h) const;
 
     mutable std::vector<float> heights_;
+    mutable std::vector<float> natural_;  // the samples before carving
     mutable std::vector<PathCurve> trailCurves_;
     mutable PathCurve riverCurve_;
 };

@@ -1,5 +1,6 @@
 #include "kits/world/WorldChunks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -16,6 +17,29 @@ bool sameLook(const WorldChunks::Look& a, const WorldChunks::Look& b) {
     return a.material.color == b.material.color && a.material.texture == b.material.texture &&
            a.material.textureScale == b.material.textureScale && a.castShadows == b.castShadows &&
            a.solid == b.solid && a.friction == b.friction && a.tag == b.tag;
+}
+
+// Looks drawn by one merged mesh of a chunk, their colours in its vertices: opaque, not
+// solid (a collider keeps its own friction) and untagged, alike but for the colour.
+bool mergesByColour(const WorldChunks::Look& l) { return !l.solid && l.tag.empty() && l.material.color.a >= 1; }
+
+bool sameButColour(const WorldChunks::Look& a, const WorldChunks::Look& b) {
+    return a.material.texture == b.material.texture && a.material.textureScale == b.material.textureScale &&
+           a.material.offsets == b.material.offsets && a.castShadows == b.castShadows;
+}
+
+// Adds `part` (already in chunk space) to `into`, each of its vertices coloured `colour`.
+void appendColoured(MeshData& into, const MeshData& part, Color colour) {
+    auto first = static_cast<std::uint32_t>(into.positions.size());
+    into.positions.insert(into.positions.end(), part.positions.begin(), part.positions.end());
+    into.normals.insert(into.normals.end(), part.normals.begin(), part.normals.end());
+    if (part.uvs.size() == part.positions.size()) into.uvs.insert(into.uvs.end(), part.uvs.begin(), part.uvs.end());
+    else into.uvs.resize(into.positions.size(), Vec2{});
+    if (part.colors.size() == part.positions.size())
+        for (Color c : part.colors) into.colors.push_back({c.r * colour.r, c.g * colour.g, c.b * colour.b, c.a * colour.a});
+    else into.colors.resize(into.positions.size(), colour);
+    into.indices.reserve(into.indices.size() + part.indices.size());
+    for (std::uint32_t i : part.indices) into.indices.push_back(first + i);
 }
 
 }  // namespace
@@ -53,9 +77,31 @@ WorldChunks::Counts WorldChunks::emit(World& world, GameObject& parent, int laye
         GameObject* holder = world.CreateObject(name, &parent);
         holder->setLayer(layer);
         ++counts.chunks;
-        for (auto& [index, data] : chunk.meshes) {
+        // Looks that differ only by colour become one mesh with the colours in its vertices:
+        // one draw call where there were one per colour.
+        std::vector<std::pair<Look, MeshData>> merged;
+        for (auto it = chunk.meshes.begin(); it != chunk.meshes.end();) {
+            const Look& look = looks_[static_cast<std::size_t>(it->first)];
+            if (it->second.indices.empty() || !mergesByColour(look)) {
+                ++it;
+                continue;
+            }
+            auto into = std::find_if(merged.begin(), merged.end(), [&](const auto& m) { return sameButColour(m.first, look); });
+            if (into == merged.end()) {
+                Look white = look;
+                white.material.color = {1, 1, 1, 1};
+                into = merged.insert(merged.end(), {white, MeshData{}});
+            }
+            appendColoured(into->second, it->second, look.material.color);
+            it = chunk.meshes.erase(it);
+        }
+        std::vector<std::pair<const Look*, MeshData*>> meshes;
+        for (auto& [index, data] : chunk.meshes) meshes.emplace_back(&looks_[static_cast<std::size_t>(index)], &data);
+        for (auto& [look, data] : merged) meshes.emplace_back(&look, &data);
+        for (std::size_t index = 0; index < meshes.size(); ++index) {
+            const Look& look = *meshes[index].first;
+            MeshData& data = *meshes[index].second;
             if (data.indices.empty()) continue;
-            const Look& look = looks_[static_cast<std::size_t>(index)];
             data.name = name + " look " + std::to_string(index);
             data.recalculateBounds();
             GameObject* g = world.CreateObject("Mesh " + std::to_string(index), holder);

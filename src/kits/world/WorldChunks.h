@@ -1,8 +1,10 @@
 #pragma once
 // Static geometry of a world builder gathered into square chunks of the ground: per chunk one
-// merged mesh for each material (with a mesh collider where the geometry is solid) and a set of
-// box colliders (on one object for all boxes turned the same way). Thousands of posts or trees so cost a few draw calls and objects; the renderer
-// culls each chunk by its bounds and by the camera's distance for its layer.
+// merged mesh for each texture and shadow setting, the looks' colours in its vertices (a solid
+// look keeps a mesh of its own with its mesh collider, and so do tagged and see-through ones),
+// and a set of box colliders (on one object for all boxes turned the same way). Thousands of
+// posts or trees so cost a draw call or two a chunk; the renderer culls each chunk by its bounds
+// and by the camera's distance for its layer.
 
 #include <cstdint>
 #include <map>

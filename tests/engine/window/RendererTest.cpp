@@ -416,5 +416,62 @@ TEST_F(RendererTest, MeshesDrawByIdOrSharedDataAndAreFreedWhenDone) {
     EXPECT_EQ(cache.size(), before);
 }
 
+TEST_F(RendererTest, FarItemsDrawTheirCoarserMeshes) {
+    // A fine sphere standing in for a chunk; a coarse sphere from 30 m, a box from 60 m.
+    auto fine = std::make_shared<const MeshData>(MeshFactory::sphere(1, 32, 20));
+    auto coarse = std::make_shared<const MeshData>(MeshFactory::sphere(1, 8, 5));
+    auto box = std::make_shared<const MeshData>(MeshFactory::box({2, 2, 2}));
+    auto triangles = [](const std::shared_ptr<const MeshData>& m) { return static_cast<long>(m->indices.size() / 3); };
+    struct Case {
+        float z;      // the sphere's centre ahead of the camera at z = -10
+        float scale;  // the quality's draw distance scale
+        std::shared_ptr<const MeshData> drawn;
+    };
+    // The sphere's box is z + 8 m from the camera.
+    const Case cases[] = {{10, 1, fine}, {18, 1, fine}, {25, 1, coarse}, {45, 1, coarse}, {55, 1, box},
+                          {10, 0.5f, coarse}, {25, 0.5f, box}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("at " + std::to_string(c.z) + " scale " + std::to_string(c.scale));
+        RenderScene scene = emptyScene();
+        DrawItem item = test::item(fine, {0, 1, c.z}, test::kRed, {2, 2, 2});
+        item.lods = {{coarse, 30}, {box, 60}};
+        scene.items = {item};
+        RenderQuality q = RenderQuality::level(5);
+        q.drawDistanceScale = c.scale;
+        renderer_->setQuality(q);
+        PixelImage img = draw(scene);
+        EXPECT_EQ(renderer_->lastStats().triangles, triangles(c.drawn));
+        EXPECT_TRUE(isRed(patch(img, project(scene.cameras[0], {0, 1, c.z}), 1)));
+    }
+}
+
+// The lowest levels draw the 3D picture smaller and stretch it over the window.
+TEST_F(RendererTest, AResolutionScaleStretchesASmallerPictureOverTheWindow) {
+    RenderScene scene = emptyScene();
+    scene.items = {test::item(sharedBox(), {0, 1, 0}, test::kRed, {2, 2, 2})};
+    auto windowPixel = [](int x, int y) {
+        std::uint8_t p[4] = {};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    };
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        RenderQuality q = RenderQuality::level(1);
+        q.resolutionScale = scale;
+        renderer_->setQuality(q);
+        renderer_->render(scene, kWidth, kHeight);
+        Vec2 box = project(scene.cameras[0], {0, 1, -1});
+        EXPECT_TRUE(isRed(windowPixel(static_cast<int>(box.x), static_cast<int>(box.y))));
+        EXPECT_FALSE(isRed(windowPixel(20, 20)));  // the sky in the corner
+        EXPECT_FALSE(isRed(windowPixel(kWidth - 20, kHeight / 2)));
+    }
+    EXPECT_EQ(RenderQuality::level(1).msaaSamples, 0);
+    EXPECT_LT(RenderQuality::level(1).resolutionScale, 1);
+    EXPECT_EQ(RenderQuality::level(3).resolutionScale, 1);
+}
+
 }  // namespace
 }  // namespace hv

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshFactory.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -176,6 +177,43 @@ TEST_F(SceneCollectorTest, ParticlesAndStripsComeFromEnabledSources) {
     ASSERT_EQ(s.strips.size(), 1u);
     ASSERT_EQ(s.strips[0].points.size(), 2u);
     expectNear(s.strips[0].points[0].left, {2, 0, 0});
+}
+
+// Objects of one shape and size draw one mesh (the renderer instances it); another size, or a
+// height field's own heights, make a mesh of their own; a far level of a mesh goes with it.
+TEST_F(SceneCollectorTest, SameShapesShareOneMeshAndLevelsGoWithTheirItem) {
+    auto shape = [&](const char* name, const char* kind, Vec3 size) {
+        GameObject* g = object(name);
+        auto* f = g->AddComponent<MeshFilter>();
+        f->shape = kind;
+        f->size = size;
+        g->AddComponent<MeshRenderer>();
+        return f;
+    };
+    shape("A", "box", {1, 2, 3});
+    shape("B", "box", {1, 2, 3});
+    shape("C", "box", {1, 2, 4});
+    shape("D", "cylinder", {1, 2, 3});
+    shape("E", "cylinder", {1, 2, 3});
+    for (const char* name : {"F", "G"}) {
+        auto* f = shape(name, "heightfield", {1, 1, 1});
+        f->columns = 2;
+        f->heights = {0, 1, 2, name[0] == 'F' ? 3.0f : 4.0f};
+    }
+    auto far = std::make_shared<const MeshData>(MeshFactory::box());
+    shape("H", "box", {1, 2, 3})->lods = {{far, 50}};
+    RenderScene s = collect();
+    ASSERT_EQ(s.items.size(), 8u);
+    EXPECT_EQ(s.items[0].meshData, s.items[1].meshData);
+    EXPECT_NE(s.items[0].meshData, s.items[2].meshData);
+    EXPECT_EQ(s.items[3].meshData, s.items[4].meshData);
+    EXPECT_NE(s.items[0].meshData, s.items[3].meshData);
+    EXPECT_NE(s.items[5].meshData, s.items[6].meshData);
+    EXPECT_EQ(s.items[7].meshData, s.items[0].meshData);
+    ASSERT_EQ(s.items[7].lods.size(), 1u);
+    EXPECT_EQ(s.items[7].lods[0].mesh, far);
+    EXPECT_EQ(s.items[7].lods[0].from, 50);
+    EXPECT_TRUE(s.items[0].lods.empty());
 }
 
 }  // namespace

@@ -176,6 +176,36 @@ TEST_F(UiRendererTest, LightTextOnDarkAndWrappingAtTheRectWidth) {
     }
 }
 
+// White text and a white icon over a white background (a lane line, a barrier) vanish without
+// a rim; with one, dark ink rings them.
+TEST_F(UiRendererTest, OutlineRingsTextAndIconsOverALightBackground) {
+    const UiDrawRect textRect{100, 100, 400, 120}, iconRect{700, 100, 120, 120};
+    auto dark = [](const std::uint8_t* p) { return p[0] < 90 && p[1] < 90 && p[2] < 90; };
+    for (bool rim : {false, true}) {
+        UiText text{"87 km/h", 48, {1, 1, 1, 1}, UiTextAlign::MiddleCenter, 1, false, true};
+        UiImage icon{{1, 1, 1, 1}, "arrow_left"};
+        if (rim) {
+            text.outline = icon.outline = {0, 0, 0, 0.8f};
+            text.outlineWidth = icon.outlineWidth = 3;
+        }
+        UiDrawList list;
+        list.add(textRect, text);
+        list.add(iconRect, icon);
+        Screen s = drawn(list, {1, 1, 1, 1});
+        Ink textInk = inkIn(s, textRect, dark), iconInk = inkIn(s, {680, 80, 160, 160}, dark);
+        if (!rim) {
+            EXPECT_EQ(textInk.count, 0);
+            EXPECT_EQ(iconInk.count, 0);
+            continue;
+        }
+        EXPECT_GT(textInk.count, 800);
+        EXPECT_GT(iconInk.count, 400);
+        // The rim hugs the shape: it spreads a few pixels past the icon's ink, no further.
+        EXPECT_GE(iconInk.minX, 700 - 5);
+        EXPECT_LE(iconInk.maxX, 820 + 5);
+    }
+}
+
 TEST_F(UiRendererTest, ImageShowsItsTintedColour) {
     struct Case {
         const char* picture;

@@ -18,6 +18,8 @@
 #include <memory>
 #include <sstream>
 
+#include <epoxy/gl.h>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
@@ -168,11 +170,12 @@ protected:
     }
 
     // The game on `scene`, a few frames in, in a scripted window (the player's input is not read).
-    void start(const std::string& assets, const std::string& scene) {
+    void start(const std::string& assets, const std::string& scene, std::vector<std::string> sets = {}) {
         SessionConfig c;
         c.dataDir = dataDir_;
         c.assetsDir = assets;
         c.echoLog = false;
+        c.sets = std::move(sets);
         session_ = std::make_unique<GameSession>(c);
         run_ = std::make_unique<WindowedRun>(*session_, kW, kH, false);
         ASSERT_EQ(run_->width(), kW);
@@ -302,6 +305,29 @@ TEST_F(WindowedRunTest, QualityLevelsSwitchShadowsAtRunTime) {
     float best = shade(5), fastest = shade(0), again = shade(5);
     EXPECT_LT(best, fastest * 0.8f) << "shadowed " << best << ", unshadowed " << fastest;
     EXPECT_NEAR(again, best, 0.02f);
+}
+
+// Nothing chosen: the level the graphics driver gets (Xvfb's llvmpipe: the software level);
+// a level in the data folder's settings or given for the run wins.
+TEST_F(WindowedRunTest, AFirstRunStartsAtTheMachinesLevelAndAChosenOneWins) {
+    start(kTestAssets, "WindowTest");
+    const auto* gl = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    ASSERT_NE(gl, nullptr);
+    int machine = QualitySettings::levelForRenderer(gl);
+    EXPECT_EQ(session_->engine().services().quality.machineLevel(), machine);
+    EXPECT_EQ(session_->engine().services().quality.level(), machine) << gl;
+
+    run_.reset();
+    session_.reset();
+    std::ofstream(dataDir_ + "/settings.json") << R"({"quality": 2})";
+    start(kTestAssets, "WindowTest");
+    EXPECT_EQ(session_->engine().services().quality.level(), 2);
+
+    run_.reset();
+    session_.reset();
+    start(kTestAssets, "WindowTest", {"quality=4"});
+    EXPECT_EQ(session_->engine().services().quality.level(), 4);
+    EXPECT_EQ(session_->engine().services().quality.machineLevel(), machine);
 }
 
 TEST_F(WindowedRunTest, APlayersMouseClickReachesTheUi) {

@@ -1,6 +1,7 @@
 // World builders on screen (a hidden OpenGL window under Xvfb): their chunks are culled one by one
-// by the frustum and by the camera's distance for their layer, and cost a draw call per chunk and
-// colour; the two test tracks seen from above have their road under the opponents' circuit.
+// by the frustum and by the camera's distance for their layer, and cost a draw call per chunk
+// (their colours merged into one mesh, drawing the same pixels as a mesh per colour); the two
+// test tracks seen from above have their road under the opponents' circuit.
 // With HV_RENDER_SCREENSHOT_DIR set, the track test saves track-<scene>.png there.
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include "engine/window/Window.h"
 #include "kits/WaypointCircuit.h"
 #include "kits/world/WorldBuilder.h"
+#include "kits/world/WorldChunks.h"
+#include "engine/render/MeshFactory.h"
 
 namespace hv {
 namespace {
@@ -81,13 +84,14 @@ TEST_F(WorldChunksDrawTest, ChunksAreCulledOneByOneAndByTheirLayersDistance) {
     ASSERT_EQ(static_cast<int>(scene.items.size()), counts.meshes);
 
     RenderStats all = renderer_->render(scene, kWidth, kHeight);
-    // Every chunk is in view: its posts and its rails in two colours, three items a chunk.
+    // Every chunk is in view: its posts and its rails, their colours in one merged mesh.
+    EXPECT_EQ(counts.meshes, counts.chunks);
     EXPECT_EQ(all.itemsDrawn, counts.meshes);
     EXPECT_LE(all.drawCalls, 2 * counts.meshes + 2);  // with their shadows, and the sky
 
     scene.cameras[0].layerCullDistances[9] = 150;
     RenderStats near = renderer_->render(scene, kWidth, kHeight);
-    EXPECT_EQ(near.itemsDrawn, 3 * 3);  // the chunks reaching to 150 m: 0..64, 64..128, 128..192
+    EXPECT_EQ(near.itemsDrawn, 3);  // the chunks reaching to 150 m: 0..64, 64..128, 128..192
 
     scene.cameras[0] = test::lookingAt({0, 2, -5}, {0, 2, -20});  // turned away
     EXPECT_EQ(renderer_->render(scene, kWidth, kHeight).itemsDrawn, 0);
@@ -175,6 +179,53 @@ TEST_F(WorldChunksDrawTest, OffroadCircuitLiesOnItsDirtTrail) {
         onGrass += grass;
     }
     EXPECT_LT(onGrass, circuit->count() / 8);  // the rest under crowns beside the trail or the ford
+}
+
+// One chunk's props in five colours, once merged into a mesh with the colours in its vertices
+// and once kept a mesh per colour (tagged, so they stay apart): the same picture, pixel for
+// pixel, with fewer draw calls.
+TEST_F(WorldChunksDrawTest, AChunkMergedByColourDrawsTheSamePixelsAsAMeshPerColour) {
+    const Color colours[] = {test::kRed, test::kBlue, test::kGreen, test::kYellow, {0.6f, 0.3f, 0.7f, 1}};
+    auto build = [&](World& world, bool merge) {
+        WorldChunks chunks(64);
+        MeshData box = MeshFactory::box(), ball = MeshFactory::sphere(0.6f);
+        for (int i = 0; i < 40; ++i) {
+            auto look = WorldChunks::Look::colour(colours[i % 5]);
+            if (!merge) look.tag = "Colour" + std::to_string(i % 5);
+            Vec3 at{static_cast<float>(i % 8) * 2.5f + 1, 0.5f, static_cast<float>(i / 8) * 2.5f + 2};  // all in chunk 0 0
+            chunks.add(i % 3 ? box : ball, Mat4::trs(at, Quat::euler(0, static_cast<float>(i) * 17, 0), {1, 1 + (i % 4) * 0.3f, 1}), look);
+        }
+        GameObject* root = world.CreateObject(merge ? "Merged" : "PerColour");
+        return chunks.emit(world, *root, 0, 0);
+    };
+    auto picture = [&](bool merge, RenderStats& stats) {
+        TempDir dir;
+        Engine engine{EngineOptions{.headless = true, .assetsDir = HV_TEST_DATA "/assets", .dataDir = dir.path, .seed = 1}};
+        engine.log().setEcho(false);
+        WorldChunks::Counts counts = build(engine.world(), merge);
+        EXPECT_EQ(counts.meshes, merge ? 1 : 5);
+        RenderScene scene = test::testScene();
+        scene.items.clear();
+        SceneCollector::collect(engine.world(), scene);
+        scene.cameras = {test::lookingAt({10, 8, -10}, {10, 0, 8})};
+        PixelImage img = renderer_->renderImage(scene, kWidth, kHeight);
+        stats = renderer_->lastStats();
+        return img;
+    };
+    RenderStats mergedStats, apartStats;
+    PixelImage merged = picture(true, mergedStats), apart = picture(false, apartStats);
+    ASSERT_EQ(merged.width(), apart.width());
+    int differ = 0, coloured = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            Color a = merged.pixel(x, y), b = apart.pixel(x, y);
+            differ += a.r != b.r || a.g != b.g || a.b != b.b;
+            coloured += a.r > 2 * a.b || a.b > 2 * a.r;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(coloured, kWidth * kHeight / 20);  // the props are in the picture
+    EXPECT_LT(mergedStats.drawCalls, apartStats.drawCalls - 6);
+    if (const char* out = std::getenv("HV_RENDER_SCREENSHOT_DIR")) Screenshot::savePng(merged, std::string(out) + "/chunk-merged.png");
 }
 
 }  // namespace

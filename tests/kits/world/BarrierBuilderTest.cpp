@@ -89,13 +89,14 @@ TEST_F(BarrierBuilderTest, StripesAlternateTheirColours) {
         "colors": [[1, 0, 0, 1], [1, 1, 1, 1]], "points": [[0, 0, 0], [80, 0, 0]]}]})");
     std::map<std::string, float> length;  // along x, by colour
     std::function<void(const GameObject&)> walk = [&](const GameObject& g) {
-        if (auto* r = g.GetComponent<MeshRenderer>()) {
+        if (g.GetComponent<MeshRenderer>()) {
             const auto& m = *g.GetComponent<MeshFilter>()->meshData;
             // Each block is a box of 24 vertices.
             for (std::size_t b = 0; b + 24 <= m.positions.size(); b += 24) {
                 float lo = 1e9f, hi = -1e9f;
                 for (std::size_t i = b; i < b + 24; ++i) lo = std::min(lo, m.positions[i].x), hi = std::max(hi, m.positions[i].x);
-                std::string key = r->material.color == red ? "red" : r->material.color == white ? "white" : "other";
+                Color c = vertexColour(g, b);
+                std::string key = c == red ? "red" : c == white ? "white" : "other";
                 length[key] += hi - lo;
                 // Where a red block is, its neighbours are white.
                 float mid = (lo + hi) / 2;

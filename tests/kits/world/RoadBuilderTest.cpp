@@ -85,9 +85,11 @@ TEST_F(RoadBuilderTest, MarkingsStopAtAJunctionPatch) {
     int inside = 0, outside = 0;
     const GameObject& built = *builder<RoadBuilder>("Road").built();
     std::function<void(const GameObject&)> walk = [&](const GameObject& g) {
-        auto* r = g.GetComponent<MeshRenderer>();
-        if (r && r->material.color == Color{1, 1, 0, 1})
-            for (Vec3 p : g.GetComponent<MeshFilter>()->meshData->positions) ++(std::fabs(p.z - 50) < 8 ? inside : outside);
+        if (g.GetComponent<MeshRenderer>()) {
+            const auto& positions = g.GetComponent<MeshFilter>()->meshData->positions;
+            for (std::size_t i = 0; i < positions.size(); ++i)
+                if (vertexColour(g, i) == Color{1, 1, 0, 1}) ++(std::fabs(positions[i].z - 50) < 8 ? inside : outside);
+        }
         for (const auto& c : g.children()) walk(*c);
     };
     walk(built);

@@ -62,10 +62,11 @@ constexpr const char* kGrid = R"({"name": "Roads", "children": [
 int markingsNear(const GameObject& built, Color colour, Vec3 at, float r) {
     int n = 0;
     std::function<void(const GameObject&)> walk = [&](const GameObject& g) {
-        auto* mr = g.GetComponent<MeshRenderer>();
-        if (mr && mr->material.color == colour)
-            for (Vec3 p : g.GetComponent<MeshFilter>()->meshData->positions)
-                n += std::fabs(p.x - at.x) < r && std::fabs(p.z - at.z) < r ? 1 : 0;
+        if (g.GetComponent<MeshRenderer>()) {
+            const auto& positions = g.GetComponent<MeshFilter>()->meshData->positions;
+            for (std::size_t i = 0; i < positions.size(); ++i)
+                n += WorldFixture::vertexColour(g, i) == colour && std::fabs(positions[i].x - at.x) < r && std::fabs(positions[i].z - at.z) < r ? 1 : 0;
+        }
         for (const auto& c : g.children()) walk(*c);
     };
     walk(built);

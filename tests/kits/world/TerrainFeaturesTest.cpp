@@ -100,9 +100,11 @@ TEST_F(TerrainFeaturesTest, ALoopTrailClosesAndACircuitFollowsItOnTheGround) {
     std::function<void(const GameObject&)> walk = [&](const GameObject& g) {
         auto* r = g.GetComponent<MeshRenderer>();
         auto* f = g.GetComponent<MeshFilter>();
-        if (r && f && f->meshData && r->material.color.r == land.trailMaterial.color.r && r->material.color.g == land.trailMaterial.color.g)
-            for (Vec3 p : f->meshData->positions) {
-                Vec3 w = g.transform().TransformPoint(p);
+        if (r && f && f->meshData)
+            for (std::size_t i = 0; i < f->meshData->positions.size(); ++i) {
+                Color c = vertexColour(g, i);
+                if (c.r != land.trailMaterial.color.r || c.g != land.trailMaterial.color.g) continue;
+                Vec3 w = g.transform().TransformPoint(f->meshData->positions[i]);
                 EXPECT_NEAR(w.y, land.heightAt(w.x, w.z) + TerrainSurfaces::kLift, 0.05f);
                 ++vertices;
             }

@@ -57,6 +57,15 @@ public:
     }
     void steps(int n) { frames(n, kStep); }
 
+    // The colour vertex i of g's mesh is drawn in: its material's times its own (merged chunks
+    // keep their looks' colours in their vertices).
+    static Color vertexColour(const GameObject& g, std::size_t i) {
+        Color m = g.GetComponent<MeshRenderer>()->material.color;
+        const auto& mesh = *g.GetComponent<MeshFilter>()->mesh();
+        Color v = i < mesh.colors.size() ? mesh.colors[i] : Color{1, 1, 1, 1};
+        return {m.r * v.r, m.g * v.g, m.b * v.b, m.a * v.a};
+    }
+
     // What sits under a builder's "Built" object.
     struct Made {
         int objects = 0, meshes = 0, boxes = 0, triggers = 0, meshColliders = 0, terrainColliders = 0;

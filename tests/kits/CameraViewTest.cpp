@@ -1,0 +1,192 @@
+// What the driving cameras show: the bike's camera kept out of walls, its first-person view over
+// the handlebars, the car's hood view on the road, and the chase view widening with speed and
+// nitro and trailing the car in turns.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TrackSession.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "kits/BikeCamera.h"
+#include "kits/ChaseCamera.h"
+
+using hv::Vec3;
+
+namespace {
+
+// Whether a world point is inside a camera's view (16:9), in front of its near plane.
+bool inView(const hv::GameObject& camera, Vec3 point) {
+    const auto* cam = camera.GetComponent<hv::Camera>();
+    Vec3 p = camera.transform().InverseTransformPoint(point);
+    if (p.z < cam->nearClipPlane) return false;
+    float halfV = cam->fieldOfView * 0.5f * hv::kDeg2Rad;
+    float halfH = std::atan(std::tan(halfV) * 16.0f / 9.0f);
+    return std::fabs(std::atan2(p.y, p.z)) < halfV && std::fabs(std::atan2(p.x, p.z)) < halfH;
+}
+
+}  // namespace
+
+// A wall between the bike and where its camera wants to be: the camera stops on the bike's side
+// of it, a ball's width short; with the wall out of the way it sits where it wants.
+TEST(BikeCamera, StaysOutOfWallsBetweenItAndTheBike) {
+    struct Case {
+        const char* name;
+        int view;           // -1 chase, 1 side
+        const char* wall;   // the wall in the way; the other is switched off
+        bool wallOn;
+        float wallX;  // the side wall's middle
+    };
+    const Case cases[] = {
+        {"side view, wall beside the bike", 1, "SideWall", true, 1.6f},
+        {"side view, wall hugging the bike", 1, "SideWall", true, 0.9f},
+        {"side view, no wall", 1, "SideWall", false, 1.6f},
+        {"chase view, wall behind the bike", -1, "BackWall", true, 1.6f},
+        {"chase view, no wall", -1, "BackWall", false, 1.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackSession t("BikeWall");
+        t.find("SideWall")->SetActive(c.wall == std::string("SideWall") && c.wallOn);
+        t.find("BackWall")->SetActive(c.wall == std::string("BackWall") && c.wallOn);
+        hv::Transform& side = t.find("SideWall")->transform();
+        side.setPosition({c.wallX, side.position().y, side.position().z});
+        auto* cam = t.component<hv::BikeCamera>("MainCamera");
+        ASSERT_NE(cam, nullptr);
+        cam->currentView = c.view;
+        t.seconds(1.0);
+        Vec3 eye = t.position("MainCamera");
+        Vec3 bike = t.position("Bike");
+        if (c.view == 1) {
+            // The side view sits 2.6 m to the right; the wall's near face is 0.25 m short of its
+            // middle. A wall hugging the bike sends the eye up over it, not into the rider.
+            float face = c.wallX - 0.25f;
+            if (c.wallOn) EXPECT_LT(eye.x, face - cam->collisionRadius + 0.05f);
+            else EXPECT_NEAR(eye.x - bike.x, 2.6f, 0.2f);
+            EXPECT_GT(distance(eye, bike + Vec3{0, cam->lookAtHeight, 0}), 1.1f);
+        } else {
+            // The chase view sits 4.5 m behind (z 15.5); the wall's near face is at z = 17.25.
+            if (c.wallOn) EXPECT_GT(eye.z, 17.25f + cam->collisionRadius - 0.05f);
+            else EXPECT_LT(eye.z, 16.0f);
+        }
+        // Looking at the bike either way.
+        EXPECT_TRUE(inView(*t.find("MainCamera"), bike + Vec3{0, 0.8f, 0}));
+    }
+}
+
+TEST(BikeCamera, FirstPersonViewLooksOverTheHandlebars) {
+    TrackSession t("BikeWall");
+    t.find("SideWall")->SetActive(false);
+    t.find("BackWall")->SetActive(false);
+    auto* cam = t.component<hv::BikeCamera>("MainCamera");
+    cam->currentView = 0;
+    t.seconds(0.5);
+    ASSERT_TRUE(cam->firstPerson());
+    hv::GameObject& eye = *t.find("MainCamera");
+    hv::GameObject* bar = t.find("Bike/Body/Handlebar");
+    EXPECT_TRUE(inView(eye, bar->transform().position()));
+    for (float end : {-0.3f, 0.3f}) EXPECT_TRUE(inView(eye, bar->transform().TransformPoint({end, 0, 0})));
+    EXPECT_TRUE(inView(eye, t.position("Bike") + Vec3{0, 0, 30}));  // and the road ahead
+    // The rider is hidden while the eye is in his helmet, and back in the other views.
+    EXPECT_FALSE(t.find("Bike/Rider/Helmet")->GetComponent<hv::MeshRenderer>()->enabled());
+    cam->ChangeView();
+    t.seconds(0.1);
+    EXPECT_TRUE(t.find("Bike/Rider/Helmet")->GetComponent<hv::MeshRenderer>()->enabled());
+}
+
+// The hood view's lower edge looks at the road ahead, not at the car's own body.
+TEST(ChaseCamera, HoodViewShowsTheRoad) {
+    TrackSession t("TestTrack");
+    t.seconds(0.2);
+    auto* chase = t.component<hv::ChaseCamera>("MainCamera");
+    ASSERT_NE(chase, nullptr);
+    for (int i = 0; i < 3; ++i) chase->ChangeCamera();
+    ASSERT_EQ(chase->cameraMode, 3);
+    t.seconds(0.1);
+    hv::GameObject& eye = *t.find("MainCamera");
+    const auto* cam = eye.GetComponent<hv::Camera>();
+    auto* carBody = t.component<hv::Rigidbody>("PlayerCar");
+    // Rays along the bottom edge of the view, a degree inside it, left, middle and right.
+    for (float across : {-0.8f, 0.0f, 0.8f}) {
+        float down = (cam->fieldOfView * 0.5f - 1) * hv::kDeg2Rad;
+        Vec3 local{across * std::tan(cam->fieldOfView * 0.5f * hv::kDeg2Rad), -std::tan(down), 1};
+        Vec3 dir = eye.transform().TransformDirection(local.normalized());
+        hv::RaycastHit hit;
+        ASSERT_TRUE(hv::Physics::Raycast(eye.transform().position(), dir, hit, 100, hv::Physics::kDefaultRaycastLayers, false));
+        EXPECT_NE(hit.rigidbody, carBody) << across;
+        EXPECT_GT(hit.distance, 1.5f) << across;
+    }
+}
+
+TEST(ChaseCamera, FieldOfViewWidensWithSpeedAndNitro) {
+    TrackSession t("TestTrack");
+    t.seconds(0.2);
+    auto* chase = t.component<hv::ChaseCamera>("MainCamera");
+    auto* cam = t.component<hv::Camera>("MainCamera");
+    auto* car = t.component<hv::CarController>("PlayerCar");
+    float base = chase->baseFieldOfView();
+    EXPECT_FLOAT_EQ(base, 60);
+    EXPECT_NEAR(cam->fieldOfView, base, 0.1f);
+    t.input().keyDown(hv::KeyCode::UpArrow);
+    t.seconds(2);
+    float slower = cam->fieldOfView, slowerKmh = car->speed();
+    t.seconds(2);
+    float faster = cam->fieldOfView;
+    EXPECT_GT(car->speed(), slowerKmh + 10);
+    EXPECT_GT(slower, base + 1);
+    EXPECT_GT(faster, slower + 1);
+    EXPECT_LE(faster, base + chase->speedFov);
+    // The nitro kicks it out further than the speed alone does.
+    t.input().keyDown(hv::KeyCode::LeftShift);
+    t.seconds(1);
+    ASSERT_TRUE(car->nitroBurning());
+    float share = car->speed() / car->topSpeed;
+    EXPECT_GT(cam->fieldOfView, base + chase->speedFov * share + chase->nitroFov * 0.8f);
+    t.input().keyUp(hv::KeyCode::LeftShift);
+    t.input().keyUp(hv::KeyCode::UpArrow);
+    // Stopped by the handbrake, it comes back.
+    t.input().keyDown(hv::KeyCode::Space);
+    t.seconds(6);
+    EXPECT_LT(car->speed(), 5);
+    EXPECT_LT(cam->fieldOfView, base + 1);
+}
+
+TEST(ChaseCamera, TrailsTheCarInATurn) {
+    TrackSession t("TestTrack");
+    t.seconds(0.2);
+    t.input().keyDown(hv::KeyCode::UpArrow);
+    t.seconds(2);
+    t.input().keyDown(hv::KeyCode::RightArrow);
+    t.seconds(0.6);
+    float carYaw = t.find("PlayerCar")->transform().eulerAngles().y;
+    float camYaw = t.find("MainCamera")->transform().eulerAngles().y;
+    float behind = std::remainder(carYaw - camYaw, 360.0f);
+    // Turning right, the camera still looks a little left of where the car points.
+    EXPECT_GT(behind, 2);
+    EXPECT_LT(behind, 35);
+}
+
+// A knock (the car's velocity changing more in one frame than driving can) shakes the chase
+// view a little, and the shake dies away; steady driving does not shake it.
+TEST(ChaseCamera, ShakesOnAKnockAndSettles) {
+    TrackSession t("TestTrack");
+    t.seconds(0.2);
+    auto* chase = t.component<hv::ChaseCamera>("MainCamera");
+    auto* body = t.component<hv::Rigidbody>("PlayerCar");
+    t.input().keyDown(hv::KeyCode::UpArrow);
+    float steady = 0;
+    for (int f = 0; f < 120; ++f) {
+        t.frames(1);
+        steady = std::max(steady, chase->shake());
+    }
+    EXPECT_LT(steady, 0.01f);
+    ASSERT_GT(body->velocity().length(), 8);
+    body->setVelocity({});  // as if it had hit a wall
+    t.frames(1);
+    EXPECT_GT(chase->shake(), 0.3f);
+    t.input().keyUp(hv::KeyCode::UpArrow);
+    t.seconds(1.5);
+    EXPECT_LT(chase->shake(), 0.01f);
+}
