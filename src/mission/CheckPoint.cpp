@@ -26,6 +26,7 @@ HV_REGISTER(CheckPoint, hv::Behaviour) {
         .field("isTrailor", &CheckPoint::isTrailor)
         .field("hideDummy", &CheckPoint::hideDummy)
         .field("nextCarControllerType", &CheckPoint::nextCarControllerType)
+        .field("keepVehicle", &CheckPoint::keepVehicle)
         .op("Method", &CheckPoint::Method)
         .op("BackOnTrack", &CheckPoint::BackOnTrack)
         .op("GameComplete", &CheckPoint::GameComplete);
@@ -83,8 +84,10 @@ void CheckPoint::reportSceneData() const {
     const std::string where = "CheckPoint on " + gameObject().path() + ": ";
     if (isFinishPoint && !nextPoint) hv::Log::Error(where + "a finish point needs nextPoint (the object shown at the finish)");
     if (isStartPoint && !target) hv::Log::Error(where + "a start point needs its target");
-    if (!isFinishPoint && nextPoint && !nextCarController)
+    if (!isFinishPoint && nextPoint && !nextCarController && !keepVehicle)
         hv::Log::Error(where + "nextCarController is not set; the chain goes on without a vehicle");
+    if (keepVehicle && nextCarController)
+        hv::Log::Error(where + "keepVehicle is set, so nextCarController is never handed over");
 }
 
 void CheckPoint::Start() {
@@ -139,7 +142,8 @@ void CheckPoint::freezePlayer() const {
 void CheckPoint::releasePlayer() const {
     hv::GameObject* p = player.get();
     if (!p) return;
-    if (auto* car = p->GetComponent<hv::CarController>()) car->canControl = true;
+    if (MConstants::CurrentVehicleType != MConstants::BIKE)
+        if (auto* car = p->GetComponent<hv::CarController>()) car->canControl = true;
     if (auto* body = p->GetComponent<hv::Rigidbody>()) {
         body->setIsKinematic(false);
         body->setConstraints(0);
@@ -188,7 +192,8 @@ void CheckPoint::BackOnTrack() {
         if (CheckPointController* c = CheckPointController::instance.get()) c->PlayPickSound();
         return;
     }
-    if (hv::GameObject* p = player.get()) p->SetActive(false);
+    if (keepVehicle) releasePlayer();
+    else if (hv::GameObject* p = player.get()) p->SetActive(false);
     if (hv::GameObject* next = nextPoint.get()) {
         setZoneLive(*next, true);
         auto* nextZone = next->GetComponent<CheckPoint>();
@@ -199,8 +204,10 @@ void CheckPoint::BackOnTrack() {
             if (CheckPointController* c = CheckPointController::instance.get()) setActive(c->tempTrailor, false);
         setRadialShown(false);
         if (hideDummy) setActive(dummyVehicle, false);
-        MConstants::CurrentVehicleType = nextCarControllerType;
-        if (PlayerVehicleManager* m = PlayerVehicleManager::instance.get()) m->switchVehicle(nextCarController.get());
+        if (!keepVehicle) {
+            MConstants::CurrentVehicleType = nextCarControllerType;
+            if (PlayerVehicleManager* m = PlayerVehicleManager::instance.get()) m->switchVehicle(nextCarController.get());
+        }
         if (!hideDummy) setActive(dummyVehicle, true);
     }
     if (CheckPointController* c = CheckPointController::instance.get()) c->PlayPickSound();

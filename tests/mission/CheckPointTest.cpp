@@ -185,6 +185,63 @@ TEST(CheckPoint, TheFinishCompletesTheMissionWithoutAnExchange) {
     EXPECT_TRUE(MConstants::isGameOver);
 }
 
+// A zone that keeps the vehicle: the car it froze drives on, with the next zone as the target.
+TEST(CheckPoint, AZoneThatKeepsTheVehicleGivesTheSameCarBack) {
+    ChainRun run;
+    CheckPoint* cp = run.zone("CP1");
+    cp->keepVehicle = true;
+    cp->nextCarController = nullptr;
+    hv::GameObject* car = run.player();
+    auto* sound = run.component<hv::AudioSource>("CheckPoints");
+    ASSERT_TRUE(run.fireAt(22, "CP1"));
+    ASSERT_TRUE(run.until([&] { return !run.activeAt("Levels/Level1/CP1"); }, 3));
+    EXPECT_TRUE(car->activeSelf());
+    EXPECT_EQ(run.player(), car);
+    EXPECT_EQ(MConstants::CurrentVehicleType, MConstants::CAR);
+    auto* rb = car->GetComponent<hv::Rigidbody>();
+    EXPECT_FALSE(rb->isKinematic());
+    EXPECT_EQ(rb->constraints(), 0);
+    EXPECT_TRUE(car->GetComponent<hv::CarController>()->canControl);
+    EXPECT_FALSE(run.activeAt("Levels/Level1/Bike"));
+    EXPECT_TRUE(run.activeAt("Levels/Level1/CP2"));
+    EXPECT_EQ(CheckPointController::instance->targetCheckPoint.get(), run.find("Levels/Level1/CP2/Target"));
+    EXPECT_TRUE(sound->isPlaying());
+    // It drives: gas moves it on from the zone.
+    const float z = car->transform().position().z;
+    run.input().keyDown(hv::KeyCode::W);
+    run.seconds(1.5);
+    run.input().keyUp(hv::KeyCode::W);
+    EXPECT_GT(car->transform().position().z, z + 2);
+}
+
+// Keeping the vehicle is a zone's own choice: no missing-vehicle error, but one when a vehicle
+// to hand over is named as well.
+TEST(CheckPoint, KeepingTheVehicleNeedsNoNextVehicleAndNamesAConflict) {
+    MissionRun run(MissionStart::Level(1));
+    for (bool withCar : {false, true}) {
+        const size_t before = run.engine().log().entries().size();
+        const std::string name = withCar ? "KeepAndCar" : "Keep";
+        hv::GameObject* zone = run.world().CreateObject(name);
+        zone->SetActive(false);
+        auto* cp = zone->AddComponent<CheckPoint>();
+        cp->keepVehicle = true;
+        cp->nextPoint = run.world().CreateObject(name + "Next");
+        if (withCar) cp->nextCarController = run.world().CreateObject(name + "Car");
+        zone->SetActive(true);
+        run.frames(1);
+        std::vector<std::string> errors;
+        const auto& log = run.engine().log().entries();
+        for (size_t i = before; i < log.size(); ++i)
+            if (log[i].level == hv::LogLevel::Error) errors.push_back(log[i].text);
+        if (!withCar) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "CheckPoint on KeepAndCar: keepVehicle is set, so nextCarController is never handed over");
+    }
+}
+
 TEST(CheckPoint, APickZoneStaysButFiresOnce) {
     ChainRun run;
     CheckPoint* cp = run.zone("CP1");

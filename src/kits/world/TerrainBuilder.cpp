@@ -472,6 +472,8 @@ void TerrainBuilder::build(WorldChunks& chunks, GameObject& root) {
             mesh->recalculateBounds();
             GameObject* g = world->CreateObject("Chunk " + std::to_string(ci) + " " + std::to_string(cj), &root);
             g->setLayer(gameObject().layer());
+            // The ground is what the terrain's tag says it is ("Land"): what lands on it sees the tag.
+            g->setTag(gameObject().tag());
             g->transform().setLocalPosition(corner);
             auto* filter = g->AddComponent<MeshFilter>();
             filter->shape = "heightfield";

@@ -43,6 +43,26 @@ TEST_F(TerrainBuilderTest, TheColliderIsTheHeightFieldThatHeightAtReads) {
     }
 }
 
+// A crate that falls off a vehicle loses the level when it lands on ground tagged "Land": the
+// height-field pieces carry the terrain object's tag.
+TEST_F(TerrainBuilderTest, TheGroundPiecesCarryTheTerrainsTag) {
+    std::string tagged = kLand;
+    tagged.replace(tagged.find(R"("name": "Land",)"), 15, R"("name": "Land", "tag": "Land",)");
+    place(tagged);
+    steps(1);
+    const auto& land = builder<TerrainBuilder>("Land");
+    int hits = 0;
+    for (float x : {-100.0f, -30.0f, 40.0f, 110.0f})
+        for (float z : {-110.0f, 0.0f, 100.0f}) {
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(Vec3{x + 10, 100, z - 20}, {0, -1, 0}, hit, 300)) << x << ", " << z;
+            if (hit.collider->gameObject().GetComponentInParent<TerrainBuilder>() != &land) continue;
+            EXPECT_EQ(hit.collider->gameObject().tag(), "Land") << x << ", " << z;
+            ++hits;
+        }
+    EXPECT_GT(hits, 8);
+}
+
 TEST_F(TerrainBuilderTest, CarvingsShowWhereTheyWereAskedFor) {
     place(kLand);
     const auto& land = builder<TerrainBuilder>("Land");
