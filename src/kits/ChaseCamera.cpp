@@ -44,8 +44,10 @@ void ChaseCamera::ChangeCamera() {
 
 void ChaseCamera::fitToCar() {
     fit_ = 1;
+    hoodPoint_ = nullptr;
     GameObject* car = playerCar.get();
     if (!car) return;
+    hoodPoint_ = car->transform().Find(kHoodPoint);
     // The longest body collider sets how far back the camera sits.
     float length = 0;
     for (BoxCollider* b : car->GetComponentsInChildren<BoxCollider>())
@@ -63,9 +65,10 @@ void ChaseCamera::LateUpdate() {
     float carYaw = t.eulerAngles().y;
     float dt = Time::deltaTime();
 
-    if (cameraMode == 3) {
-        // Bumper view: fixed on the car, looking ahead.
-        Vec3 eye = t.TransformPoint({0, 1.1f * std::max(1.0f, fit_ * 0.8f), 1.0f * fit_});
+    if (cameraMode == kHoodView) {
+        // Fixed on the car, looking ahead: from its hood point, or above the bumper.
+        const Transform* hood = hoodPoint_.get();
+        Vec3 eye = hood ? hood->position() : t.TransformPoint({0, 1.1f * std::max(1.0f, fit_ * 0.8f), 1.0f * fit_});
         transform().setPositionAndRotation(eye, t.rotation());
         placed_ = true;
         return;

@@ -1,6 +1,8 @@
 #pragma once
 // The car camera: follows the player vehicle from behind and above, turning and rising after it
-// smoothly. Views (the camera button steps through them): 0 chase, 1 far chase, 2 high, 3 bumper.
+// smoothly. Views (the camera button steps through them): 0 chase, 1 far chase, 2 high, 3 hood:
+// from the car's child "HoodView" when it has one (the driver's place), else just above the
+// bumper.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -20,6 +22,9 @@ public:
     int cameraMode = 0;
 
     static constexpr int kViewCount = 4;
+    static constexpr int kHoodView = 3;
+    // The child of a car that marks where its hood view looks from.
+    static constexpr const char* kHoodPoint = "HoodView";
 
     void Start() override;
     void LateUpdate() override;
@@ -32,6 +37,7 @@ public:
 private:
     void fitToCar();
     void snap();
+    Handle<Transform> hoodPoint_;  // the car's HoodView, when it has one
     float fit_ = 1;  // scale of distance and height for the car's size
     float yaw_ = 0, height_ = 0;
     bool placed_ = false;

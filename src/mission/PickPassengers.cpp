@@ -11,6 +11,7 @@
 #include "mission/GoodsBehaviourController.h"
 #include "mission/HudMenuManager.h"
 #include "mission/Level.h"
+#include "mission/PassengerDoor.h"
 #include "state/MConstants.h"
 
 HV_REGISTER(PickPassengers, hv::Behaviour) {
@@ -124,13 +125,24 @@ void PickPassengers::fire() {
     if (hv::Camera* cam = mainCam.get()) cam->setEnabled(false);
     setInnerCamera(true);
     // The zone's passengers come out and walk to their seats while the close-up shows them.
+    hv::Transform* door = vehicleDoor();
     for (const auto& p : passenger)
         if (PassengersSitting* s = p.get()) {
+            if (door && (s->tt.empty() || !s->tt.back().get())) {
+                if (s->tt.empty()) s->tt.emplace_back();
+                s->tt.back() = door;
+            }
             s->gameObject().SetActive(true);
             s->canISit = true;
         }
     check = true;
     checkForPassengerSit = true;
+}
+
+hv::Transform* PickPassengers::vehicleDoor() const {
+    hv::GameObject* p = player.get();
+    PassengerDoor* door = p ? p->GetComponentInChildren<PassengerDoor>() : nullptr;
+    return door ? &door->transform() : nullptr;
 }
 
 void PickPassengers::Method() {

@@ -58,6 +58,8 @@ private:
     void setInnerCamera(bool on) const;
     // Takes the controls off the player's vehicle and holds it in place, or gives both back.
     void holdPlayer(bool hold) const;
+    // The boarding point of the vehicle being loaded (its PassengerDoor), or null.
+    hv::Transform* vehicleDoor() const;
     void fire();
 
     hv::Handle<hv::Image> pickRadial;

@@ -236,3 +236,24 @@ TEST(VehicleTemplates, StandOnTheirWheelsAndDrive) {
 }
 
 }  // namespace
+
+TEST(ChaseCamera, ItsHoodViewLooksFromTheCarsHoodPointOrElseFromAboveTheBumper) {
+    TrackSession t("TestTrack");
+    t.seconds(1);
+    hv::GameObject* car = t.find("PlayerCar");
+    auto* chase = t.find("MainCamera")->GetComponent<hv::ChaseCamera>();
+    while (chase->cameraMode != hv::ChaseCamera::kHoodView) chase->ChangeCamera();
+    t.seconds(0.1);
+    hv::Transform* hood = car->transform().Find(hv::ChaseCamera::kHoodPoint);
+    ASSERT_NE(hood, nullptr);
+    EXPECT_LT(hv::distance(chase->transform().position(), hood->position()), 0.01f);
+    // The opponent has no hood point: the view sits just above its bumper.
+    hv::GameObject* other = t.find("Opponent1");
+    ASSERT_EQ(other->transform().Find(hv::ChaseCamera::kHoodPoint), nullptr);
+    chase->SetPlayerCar(other);
+    t.seconds(0.1);
+    const Vec3 local = other->transform().InverseTransformPoint(chase->transform().position());
+    EXPECT_NEAR(local.x, 0, 0.01f);
+    EXPECT_GT(local.y, 1.0f);
+    EXPECT_GT(local.z, 0.5f);
+}

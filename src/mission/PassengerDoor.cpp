@@ -1,0 +1,3 @@
+#include "mission/PassengerDoor.h"
+
+HV_REGISTER(PassengerDoor, hv::Behaviour) {}
