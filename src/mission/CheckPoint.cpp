@@ -83,8 +83,6 @@ void CheckPoint::reportSceneData() const {
     const std::string where = "CheckPoint on " + gameObject().path() + ": ";
     if (isFinishPoint && !nextPoint) hv::Log::Error(where + "a finish point needs nextPoint (the object shown at the finish)");
     if (isStartPoint && !target) hv::Log::Error(where + "a start point needs its target");
-    if (!isFinishPoint && nextPoint && !nextCarController)
-        hv::Log::Error(where + "nextCarController is not set; the chain goes on without a vehicle");
 }
 
 void CheckPoint::Start() {
@@ -136,6 +134,16 @@ void CheckPoint::freezePlayer() const {
     }
 }
 
+void CheckPoint::releasePlayer() const {
+    hv::GameObject* p = player.get();
+    if (!p) return;
+    if (auto* car = p->GetComponent<hv::CarController>()) car->canControl = true;
+    if (auto* body = p->GetComponent<hv::Rigidbody>()) {
+        body->setIsKinematic(false);
+        body->setConstraints(0);
+    }
+}
+
 void CheckPoint::Update() {
     if (!isReady) return;
     if (!player.get())
@@ -171,7 +179,9 @@ void CheckPoint::BackOnTrack() {
             if (hv::GameObject* camera = w->findWithTag("MainCamera")) camera->SetActive(false);
         return;
     }
-    if (hv::GameObject* p = player.get()) p->SetActive(false);
+    // Without a vehicle waiting here the zone is a waypoint: the player drives on in the same one.
+    const bool keepVehicle = !nextCarController.get();
+    if (hv::GameObject* p = player.get(); p && !keepVehicle) p->SetActive(false);
     if (hv::GameObject* next = nextPoint.get()) {
         setZoneLive(*next, true);
         auto* nextZone = next->GetComponent<CheckPoint>();
@@ -182,10 +192,13 @@ void CheckPoint::BackOnTrack() {
             if (CheckPointController* c = CheckPointController::instance.get()) setActive(c->tempTrailor, false);
         setRadialShown(false);
         if (hideDummy) setActive(dummyVehicle, false);
-        MConstants::CurrentVehicleType = nextCarControllerType;
-        if (PlayerVehicleManager* m = PlayerVehicleManager::instance.get()) m->switchVehicle(nextCarController.get());
+        if (!keepVehicle) {
+            MConstants::CurrentVehicleType = nextCarControllerType;
+            if (PlayerVehicleManager* m = PlayerVehicleManager::instance.get()) m->switchVehicle(nextCarController.get());
+        }
         if (!hideDummy) setActive(dummyVehicle, true);
     }
+    if (keepVehicle) releasePlayer();
     if (CheckPointController* c = CheckPointController::instance.get()) c->PlayPickSound();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One zone of a mission's checkpoint chain: the player stands in it until the pick radial fills,
 // the vehicle is frozen and the screen fades, then the next zone and the next vehicle take over;
-// a finish point hands the mission's completion to the HUD.
+// a finish point hands the mission's completion to the HUD. A zone with no vehicle waiting in it
+// (no nextCarController) is a waypoint: the player keeps the vehicle and its load.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -59,6 +60,8 @@ private:
     static void setZoneLive(hv::GameObject& zone, bool on);
     void moveMarkerTo(hv::GameObject& zone, hv::GameObject* zoneTarget) const;
     void freezePlayer() const;
+    // Gives the frozen vehicle back to the player: controls, a free rigid body.
+    void releasePlayer() const;
 
     bool isReady = false;
     bool check = false;
