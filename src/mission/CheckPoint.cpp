@@ -84,8 +84,6 @@ void CheckPoint::reportSceneData() const {
     const std::string where = "CheckPoint on " + gameObject().path() + ": ";
     if (isFinishPoint && !nextPoint) hv::Log::Error(where + "a finish point needs nextPoint (the object shown at the finish)");
     if (isStartPoint && !target) hv::Log::Error(where + "a start point needs its target");
-    if (!isFinishPoint && nextPoint && !nextCarController && !keepVehicle)
-        hv::Log::Error(where + "nextCarController is not set; the chain goes on without a vehicle");
     if (keepVehicle && nextCarController)
         hv::Log::Error(where + "keepVehicle is set, so nextCarController is never handed over");
 }
@@ -192,7 +190,9 @@ void CheckPoint::BackOnTrack() {
         if (CheckPointController* c = CheckPointController::instance.get()) c->PlayPickSound();
         return;
     }
-    if (keepVehicle) releasePlayer();
+    // Without a vehicle waiting here the zone is a waypoint: the player drives on in the same one.
+    const bool keep = keepVehicle || !nextCarController.get();
+    if (keep) releasePlayer();
     else if (hv::GameObject* p = player.get()) p->SetActive(false);
     if (hv::GameObject* next = nextPoint.get()) {
         setZoneLive(*next, true);
@@ -204,7 +204,7 @@ void CheckPoint::BackOnTrack() {
             if (CheckPointController* c = CheckPointController::instance.get()) setActive(c->tempTrailor, false);
         setRadialShown(false);
         if (hideDummy) setActive(dummyVehicle, false);
-        if (!keepVehicle) {
+        if (!keep) {
             MConstants::CurrentVehicleType = nextCarControllerType;
             if (PlayerVehicleManager* m = PlayerVehicleManager::instance.get()) m->switchVehicle(nextCarController.get());
         }

@@ -1,8 +1,8 @@
 #pragma once
 // One zone of a mission's checkpoint chain: the player stands in it until the pick radial fills,
 // the vehicle is frozen and the screen fades, then the next zone and the next vehicle take over;
-// a finish point hands the mission's completion to the HUD. A zone that keeps the vehicle lets the
-// player drive on in the one being driven (its cargo, crates and passengers stay aboard).
+// a finish point hands the mission's completion to the HUD. A zone that keeps the vehicle (or has none
+// waiting in it) lets the player drive on in the one being driven (cargo, crates, passengers aboard).
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"

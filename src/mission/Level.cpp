@@ -26,6 +26,7 @@ HV_REGISTER(Level, hv::Behaviour) {
         .field("lvlEnv", &Level::lvlEnv)
         .field("levelCar", &Level::levelCar)
         .field("vehicle", &Level::vehicle)
+        .field("ranksList", &Level::ranksList)
         .op("ActiveCamera", &Level::ActiveCamera)
         .op("DeActiveCameras", &Level::DeActiveCameras)
         .op("activeCars", &Level::activeCars)

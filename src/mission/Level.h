@@ -35,6 +35,9 @@ public:
     MConstants::LVL_ENV lvlEnv = MConstants::SUMMER_04;
     hv::Handle<hv::GameObject> levelCar;
     MConstants::VEHICLE vehicle = MConstants::CAR;
+    // A race's own laps per rank band; when it has entries it stands in for the catalogue's
+    // ranksList, so a later race of the same scene can be longer.
+    std::vector<int> ranksList;
 
     void OnEnable() override;
 

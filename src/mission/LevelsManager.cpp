@@ -62,20 +62,24 @@ Level* LevelsManager::current() {
 void LevelsManager::Awake() {
     instance = this;
     OpponentRules::install();
+    const std::vector<int>* ranks = &ranksList;
     if (MConstants::CurrentGameMode == MConstants::LEVEL) {
-        if (Level* level = levelNumber(MConstants::CurrentLevelNumber)) level->gameObject().SetActive(true);
-        else
+        if (Level* level = levelNumber(MConstants::CurrentLevelNumber)) {
+            level->gameObject().SetActive(true);
+            if (!level->ranksList.empty()) ranks = &level->ranksList;
+        } else {
             hv::Log::Error("LevelsManager on " + gameObject().path() + ": Levels has no level " +
                            std::to_string(MConstants::CurrentLevelNumber) + " (it lists " +
                            std::to_string(Levels.size()) + "); no level is switched on");
+        }
     } else if (MConstants::CurrentGameMode == MConstants::FREE) {
         if (hv::GameObject* free = freeMode.get()) free->SetActive(true);
     }
     PlayerDataController* owner = PlayerDataController::Instance.get();
-    if (!owner || ranksList.size() < kMinRankEntries) return;
+    if (!owner || ranks->size() < kMinRankEntries) return;
     // A list too short for the player's rank band keeps the scene's laps rather than reading past it.
     const size_t entry = static_cast<size_t>(lapsEntryForRank(owner->playerData.Rank));
-    if (entry < ranksList.size()) currentLevelsNumbersOfLaps = ranksList[entry];
+    if (entry < ranks->size()) currentLevelsNumbersOfLaps = (*ranks)[entry];
 }
 
 void LevelsManager::SetStartTime() {

@@ -137,6 +137,33 @@ TEST(CheckPoint, TheFirstZoneHandsTheCarOverToTheBike) {
     EXPECT_FALSE(run.activeAt("Canvas/Controls/Gas"));
 }
 
+// A zone with no vehicle waiting in it is a waypoint: after the fade the player drives on in
+// the same car, unfrozen, towards the next zone (a load on its bed stays with it).
+TEST(CheckPoint, AZoneWithoutAVehicleGivesTheSameCarBack) {
+    ChainRun run;
+    hv::GameObject* car = run.player();
+    run.zone("CP1")->nextCarController = nullptr;
+    ASSERT_TRUE(run.fireAt(22, "CP1"));
+    EXPECT_TRUE(car->GetComponent<hv::Rigidbody>()->isKinematic());
+    ASSERT_TRUE(run.until([&] { return run.activeAt("Levels/Level1/CP2"); }, 3));
+    EXPECT_FALSE(run.activeAt("Levels/Level1/CP1"));
+    EXPECT_EQ(run.player(), car);
+    EXPECT_TRUE(car->activeSelf());
+    EXPECT_FALSE(run.activeAt("Levels/Level1/Bike"));
+    EXPECT_EQ(MConstants::CurrentVehicleType, MConstants::CAR);
+    auto* rb = car->GetComponent<hv::Rigidbody>();
+    EXPECT_FALSE(rb->isKinematic());
+    EXPECT_EQ(rb->constraints(), 0);
+    EXPECT_TRUE(car->GetComponent<hv::CarController>()->canControl);
+    EXPECT_EQ(CheckPointController::instance->targetCheckPoint.get(), run.find("Levels/Level1/CP2/Target"));
+    // It still drives: the gas moves it on.
+    const float z = car->transform().position().z;
+    run.input().keyDown(hv::KeyCode::UpArrow);
+    run.seconds(1.5);
+    run.input().keyUp(hv::KeyCode::UpArrow);
+    EXPECT_GT(car->transform().position().z, z + 1);
+}
+
 TEST(CheckPoint, OnABikeOnlyTheBodyIsFrozenAndTheNextCarTakesOver) {
     ChainRun run;
     ASSERT_TRUE(run.fireAt(22, "CP1"));
@@ -337,7 +364,7 @@ TEST(CheckPoint, ZonesThatBreakTheChainsLimitsSaySo) {
     } cases[] = {
         {"FinishAlone", true, false, false, false, "CheckPoint on FinishAlone: a finish point needs nextPoint"},
         {"StartNoTarget", false, true, false, false, "CheckPoint on StartNoTarget: a start point needs its target"},
-        {"NoCar", false, false, true, false, "CheckPoint on NoCar: nextCarController is not set"},
+        {"NoCar", false, false, true, false, nullptr},  // a waypoint: the player keeps the vehicle
         {"Whole", false, false, true, true, nullptr},
     };
     MissionRun run(MissionStart::Level(1));

@@ -73,6 +73,33 @@ TEST(LevelsManager, ShortRankListsKeepTheScenesLaps) {
     EXPECT_EQ(lapsFor(run, {7, 8, 9}), 2);
 }
 
+// A race level with laps of its own: its list stands in for the catalogue's, by the same bands;
+// a level without one keeps the catalogue's.
+TEST(LevelsManager, ALevelsOwnRankListSetsItsLaps) {
+    struct Case {
+        int rank;
+        std::vector<int> levelRanks;
+        int laps;
+    } cases[] = {{1, {3, 4, 5, 6, 7}, 3}, {4, {3, 4, 5, 6, 7}, 4}, {7, {3, 4, 5, 6, 7}, 6}, {12, {3, 4, 5, 6, 7}, 7},
+                 {1, {}, 1}, {7, {}, 4}};
+    MissionRun run(MissionStart::Level(1).withProfile());
+    for (const Case& c : cases) {
+        run.profile().Rank = c.rank;
+        hv::GameObject* race = run.world().CreateObject("OwnLaps");
+        race->SetActive(false);
+        auto* level = race->AddComponent<Level>();
+        level->ranksList = c.levelRanks;
+        hv::GameObject* go = run.world().CreateObject("Catalogue");
+        go->SetActive(false);
+        auto* m = go->AddComponent<LevelsManager>();
+        m->ranksList = {1, 2, 3, 4, 5};
+        m->Levels = {hv::Handle<Level>(level)};
+        go->SetActive(true);
+        EXPECT_TRUE(race->activeSelf());
+        EXPECT_EQ(m->currentLevelsNumbersOfLaps, c.laps) << "rank " << c.rank << ", own list " << c.levelRanks.size();
+    }
+}
+
 TEST(LevelsManager, WithoutAProfileOwnerTheLapsStay) {
     MissionRun run;
     EXPECT_EQ(PlayerDataController::Instance.get(), nullptr);
