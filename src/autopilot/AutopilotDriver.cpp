@@ -36,13 +36,13 @@ float levelDistance(hv::Vec3 a, hv::Vec3 b) { return std::hypot(a.x - b.x, a.z -
 
 bool AutopilotDriver::clickBound(hv::Engine& engine, const char* type, const char* op) {
     hv::GameObject* found = nullptr;
-    engine.world().forEachObject([&](hv::GameObject& g) {
-        auto* b = g.GetComponent<hv::Button>();
-        if (!b || !g.activeInHierarchy()) return true;
-        for (const auto& bd : b->onClick)
-            if (hv::bindingMatches(bd, type, op, std::nullopt)) found = &g;
-        return found == nullptr;
-    });
+    for (const auto& h : scan_.buttons) {
+        hv::GameObject* g = h.get();
+        if (!g || !g->activeInHierarchy()) continue;
+        for (const auto& bd : g->GetComponent<hv::Button>()->onClick)
+            if (hv::bindingMatches(bd, type, op, std::nullopt)) found = g;
+        if (found) break;
+    }
     if (!found) return false;
     hv::UiScreen screen = hv::UiScreen::of(engine.input());
     hv::UiRect rect;
@@ -56,25 +56,51 @@ bool AutopilotDriver::clickBound(hv::Engine& engine, const char* type, const cha
     return true;
 }
 
-hv::GameObject* AutopilotDriver::chooseTarget(const hv::World& world, bool& isRace) const {
+hv::GameObject* AutopilotDriver::chooseTarget(const hv::World& world, bool& isRace) {
     isRace = false;
     if (CheckPointController* c = CheckPointController::instance.get())
         if (hv::GameObject* t = c->targetCheckPoint.get(); t && t->activeInHierarchy()) return t;
-    if (world.FindObjectOfType<FinishLineController>() && world.FindObjectOfType<hv::WaypointCircuit>()) {
+    if (scan_.race) {
         isRace = true;
         return nullptr;
     }
     // Without a chain: the pickup first, then the zone that ends the level.
-    hv::GameObject* pickup = nullptr;
-    hv::GameObject* finish = nullptr;
+    auto waiting = [](const hv::Handle<hv::GameObject>& h, auto zoneOf) {
+        const hv::GameObject* g = h.get();
+        if (!g || !g->activeInHierarchy()) return false;
+        const auto* zone = zoneOf(*g);
+        return zone && !zone->fired();
+    };
+    auto pickupOf = [](const hv::GameObject& g) { return g.GetComponent<PickPassengers>(); };
+    auto finishOf = [](const hv::GameObject& g) { return g.GetComponent<CheckPoint>(); };
+    // A zone reached since the last scan: the next one is looked up at once.
+    if ((scan_.pickup && !waiting(scan_.pickup, pickupOf)) || (scan_.finish && !waiting(scan_.finish, finishOf))) scanWorld(world);
+    if (waiting(scan_.pickup, pickupOf)) return scan_.pickup.get();
+    if (waiting(scan_.finish, finishOf)) return scan_.finish.get();
+    return destination.get();
+}
+
+void AutopilotDriver::scanWorld(const hv::World& world) {
+    scan_ = Scan{};
+    scan_.race = world.FindObjectOfType<FinishLineController>() && world.FindObjectOfType<hv::WaypointCircuit>();
     world.forEachObject([&](hv::GameObject& g) {
         if (!g.activeInHierarchy()) return true;
-        if (auto* p = g.GetComponent<PickPassengers>(); p && !p->fired() && !pickup) pickup = &g;
-        if (auto* cp = g.GetComponent<CheckPoint>(); cp && !cp->fired() && !finish) finish = &g;
+        if (g.GetComponent<hv::Button>()) scan_.buttons.emplace_back(&g);
+        if (auto* p = g.GetComponent<PickPassengers>(); p && !p->fired() && !scan_.pickup) scan_.pickup = &g;
+        if (auto* cp = g.GetComponent<CheckPoint>(); cp && !cp->fired() && !scan_.finish) scan_.finish = &g;
         return true;
     });
-    if (pickup || finish) return pickup ? pickup : finish;
-    return destination.get();
+    player_ = world.findWithTag("PlayerMain");
+}
+
+hv::GameObject* AutopilotDriver::playerVehicle() {
+    // The vehicle changes at hand-overs: the one kept still counts while it is the tagged one.
+    hv::GameObject* p = player_.get();
+    if (!p || !p->activeInHierarchy() || p->tag() != "PlayerMain") {
+        p = hv::GameObject::FindWithTag("PlayerMain");
+        player_ = p;
+    }
+    return p;
 }
 
 const hv::WaypointCircuit* AutopilotDriver::raceCircuit(const hv::World& world) {
@@ -240,6 +266,12 @@ void AutopilotDriver::driveFrame(hv::Engine& engine) {
     }
     if (clickCooldown_ > 0) --clickCooldown_;
     hv::World& world = engine.world();
+    // While it waits on a screen it looks every frame, as a player presses at once; while it drives, less often.
+    if (scanIn_ <= 0 || !MConstants::isGameStarted || MConstants::isGameOver) {
+        scanWorld(world);
+        scanIn_ = kScanFrames;
+    }
+    --scanIn_;
 
     // What stands in front of the game first, as a player closes it: an ad once it can be
     // closed or skipped, the rating panel.
@@ -257,7 +289,7 @@ void AutopilotDriver::driveFrame(hv::Engine& engine) {
         if (clickCooldown_ == 0 && !clickBound(engine, "ReadyToGO", "StartGame")) status_ = "waiting for the start";
         return;
     }
-    hv::GameObject* player = hv::GameObject::FindWithTag("PlayerMain");
+    hv::GameObject* player = playerVehicle();
     if (!player) {
         setInputs(engine, 0, 0, 0, false);
         status_ = "no vehicle";

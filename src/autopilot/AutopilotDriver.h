@@ -69,7 +69,11 @@ private:
     void driveFrame(hv::Engine& engine);
     // Presses the first shown button bound to Type.Operation; false when none is shown.
     bool clickBound(hv::Engine& engine, const char* type, const char* op);
-    hv::GameObject* chooseTarget(const hv::World& world, bool& isRace) const;
+    hv::GameObject* chooseTarget(const hv::World& world, bool& isRace);
+    // Takes afresh what it looks up in the whole world (the shown buttons, the level's zones,
+    // the vehicle): a walk of every object each frame would cost more than the rest of the game.
+    void scanWorld(const hv::World& world);
+    hv::GameObject* playerVehicle();
     // How hard it may press and steer.
     struct Manner {
         float pedal = 1;         // most gas or brake
@@ -99,6 +103,15 @@ private:
     hv::Handle<hv::GameObject> cratesFor_;
     double cratesSeenAt_ = -1e9;
     float crateCaution_ = 1;
+    struct Scan {
+        std::vector<hv::Handle<hv::GameObject>> buttons;  // shown, in scene order
+        hv::Handle<hv::GameObject> pickup, finish;         // the first zones not yet reached
+        bool race = false;
+    };
+    Scan scan_;
+    static constexpr int kScanFrames = 10;
+    int scanIn_ = 0;  // frames before the next scan
+    hv::Handle<hv::GameObject> player_;
     bool pointerDown_ = false;
     int clickCooldown_ = 0;  // frames before the next click
     bool handbrake_ = false;

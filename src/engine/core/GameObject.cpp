@@ -19,6 +19,12 @@ GameObject::~GameObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
+void GameObject::setTag(std::string t) {
+    if (t == tag_) return;
+    if (world_) world_->retag(*this, tag_, t);
+    tag_ = std::move(t);
+}
+
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

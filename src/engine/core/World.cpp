@@ -46,6 +46,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 
 void World::enterWorld(GameObject& go) {
     go.world_ = this;
+    if (go.tag_ != "Untagged") tagged_[go.tag_].emplace_back(&go);
     for (const auto& c : go.components_)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) addBehaviour(*b);
     for (const auto& ch : go.children_) enterWorld(*ch);
@@ -55,6 +56,11 @@ void World::addBehaviour(Behaviour& b) {
     b.world_ = this;
     b.slot_ = behaviours_.size();
     behaviours_.push_back(&b);
+}
+
+void World::retag(GameObject& go, const std::string& from, const std::string& to) {
+    if (auto it = tagged_.find(from); it != tagged_.end()) std::erase(it->second, &go);
+    if (to != "Untagged") tagged_[to].emplace_back(&go);
 }
 
 void World::forgetBehaviour(Behaviour& b) {
@@ -95,6 +101,7 @@ void World::componentAdded(GameObject& go, Component& c) {
         guarded(*b, "Awake", [&] { b->Awake(); });
         if (b->enabled_ && go.activeInHierarchy_ && !b->live_) {
             b->live_ = true;
+            if (!b->started_) startsPending_ = true;
             guarded(*b, "OnEnable", [&] { b->OnEnable(); });
         }
     }
@@ -118,6 +125,7 @@ void World::updateActivation(GameObject& go, bool parentActive) {
                 }
                 if (b->enabled_ && go.activeInHierarchy_ && !b->live_) {
                     b->live_ = true;
+                    if (!b->started_) startsPending_ = true;
                     guarded(*b, "OnEnable", [&] { b->OnEnable(); });
                 }
             }
@@ -142,6 +150,7 @@ void World::refreshEnabled(Behaviour& b) {
     bool want = b.enabled_ && b.gameObject().activeInHierarchy_;
     if (want == b.live_) return;
     b.live_ = want;
+    if (want && !b.started_) startsPending_ = true;
     if (want) guarded(b, "OnEnable", [&] { b.OnEnable(); });
     else guarded(b, "OnDisable", [&] { b.OnDisable(); });
 }
@@ -271,6 +280,7 @@ void World::destroyAll() {
     for (auto& r : roots_) Destroy(r.get());
     flushDestroyed();
     roots_.clear();
+    tagged_.clear();
     for (Behaviour* b : behaviours_)
         if (b) b->world_ = nullptr;
     behaviours_.clear();
@@ -286,6 +296,9 @@ void World::eachLive(F&& f) {
 }
 
 void World::runPendingStarts() {
+    // Most frames nothing new has come alive: the list is walked only when something has.
+    if (!startsPending_) return;
+    startsPending_ = false;
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (!b || b->started_ || !b->live_) continue;
@@ -328,15 +341,52 @@ void World::forEachObject(const std::function<bool(GameObject&)>& fn) const {
     }
 }
 
+namespace {
+
+// Where an object stands in the depth-first scene order: its index among its siblings, from the root down.
+std::vector<size_t> sceneOrder(const GameObject& g, const std::vector<std::unique_ptr<GameObject>>& roots) {
+    std::vector<size_t> at;
+    for (const GameObject* o = &g; o; o = o->parent()) {
+        const auto& list = o->parent() ? o->parent()->children() : roots;
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == o; });
+        at.push_back(static_cast<size_t>(it - list.begin()));
+    }
+    std::reverse(at.begin(), at.end());
+    return at;
+}
+
+}  // namespace
+
 GameObject* World::findWithTag(const std::string& tag) const {
+    if (tag == "Untagged") {
+        GameObject* found = nullptr;
+        forEachObject([&](GameObject& g) {
+            if (g.activeInHierarchy_ && g.tag_ == tag) found = &g;
+            return found == nullptr;
+        });
+        return found;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return nullptr;
+    auto& list = it->second;
+    std::erase_if(list, [](const Handle<GameObject>& h) { return !h.get(); });
+    // The first active one in scene order, as a walk of the scene would meet it.
     GameObject* found = nullptr;
-    forEachObject([&](GameObject& g) {
-        if (g.activeInHierarchy_ && g.tag_ == tag) {
-            found = &g;
-            return false;
+    std::vector<size_t> foundAt;
+    for (const auto& h : list) {
+        GameObject* g = h.get();
+        if (!g->activeInHierarchy_) continue;
+        if (!found) {
+            found = g;
+            continue;
         }
-        return true;
-    });
+        if (foundAt.empty()) foundAt = sceneOrder(*found, roots_);
+        std::vector<size_t> at = sceneOrder(*g, roots_);
+        if (at < foundAt) {
+            found = g;
+            foundAt = std::move(at);
+        }
+    }
     return found;
 }
 

@@ -5,11 +5,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 namespace hv {
 
@@ -83,6 +85,8 @@ public:
     void componentAdded(GameObject& go, Component& c);
     // Takes a behaviour out of the per-frame list at once (its slot is closed up later).
     void forgetBehaviour(Behaviour& b);
+    // An object of this world changes its tag.
+    void retag(GameObject& go, const std::string& from, const std::string& to);
 
     static World* current();
 
@@ -101,8 +105,11 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Behaviour*> behaviours_;  // creation order; null once destroyed
+    // The objects of each tag but "Untagged"; entries of destroyed objects go on the next lookup.
+    mutable std::unordered_map<std::string, std::vector<Handle<GameObject>>> tagged_;
     std::size_t destroyedBehaviours_ = 0;  // nulls in behaviours_
     bool pendingDestroy_ = false;
+    bool startsPending_ = false;  // a behaviour came alive that has not started yet
     Scheduler* scheduler_ = nullptr;
 };
 

@@ -212,6 +212,29 @@ TEST_F(Scenes, FindersSkipInactiveObjectsAndDisabledBehaviours) {
     EXPECT_EQ(GameObject::Find("R/Y/Z"), leaf);
 }
 
+TEST_F(Scenes, ATagFindsTheFirstActiveHolderInSceneOrderAsTagsChange) {
+    GameObject* a = world().CreateObject("A");
+    GameObject* b = world().CreateObject("B");
+    GameObject* deep = world().CreateObject("Deep", a);
+    // Tagged in the reverse of their scene order: the child of the first root comes first.
+    b->setTag("Car");
+    deep->setTag("Car");
+    EXPECT_EQ(world().findWithTag("Car"), deep);
+    a->SetActive(false);
+    EXPECT_EQ(world().findWithTag("Car"), b);
+    a->SetActive(true);
+    deep->setTag("Untagged");
+    EXPECT_EQ(world().findWithTag("Car"), b);
+    GameObject* copy = world().Instantiate(*b);
+    world().Destroy(b);
+    frames(1);
+    EXPECT_EQ(world().findWithTag("Car"), copy);
+    world().Destroy(copy);
+    frames(1);
+    EXPECT_EQ(world().findWithTag("Car"), nullptr);
+    EXPECT_EQ(world().findWithTag("Untagged"), a);
+}
+
 struct RefusedCase {
     const char* scene;
     std::vector<std::string> parts;  // all in the one message
