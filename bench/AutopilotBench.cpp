@@ -4,51 +4,27 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
-#include "app/GameSession.h"
+#include "BenchSession.h"
 #include "state/MConstants.h"
 
 namespace {
-
-std::string autopilotAssets() {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "hv-bench-autopilot-assets";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string data = std::string(HV_TEST_DATA) + "/mission";
-    fs::create_directory_symlink(data + "/scenes", dir / "scenes");
-    fs::create_directory_symlink(std::string(HV_TEST_DATA) + "/../../assets/templates", dir / "templates");
-    fs::create_symlink(data + "/settings.json", dir / "settings.json");
-    return dir.string();
-}
 
 const char* const kLevels[] = {"MissionTest", "PickupTest", "RaceTest"};
 
 }  // namespace
 
 static void BM_AutopilotLevel(benchmark::State& state) {
-    namespace fs = std::filesystem;
-    const std::string assets = autopilotAssets();
+    const std::string assets = hvbench::fixtureAssets("mission");
     const char* scene = kLevels[state.range(0)];
     state.SetLabel(scene);
     double game = 0, wall = 0;
     for (auto _ : state) {
-        fs::path data = fs::temp_directory_path() / "hv-bench-autopilot";
-        fs::remove_all(data);
-        SessionConfig c;
-        c.dataDir = data.string();
-        c.assetsDir = assets;
-        c.echoLog = false;
-        c.seed = 1;
-        GameSession session(c);
         MConstants::CurrentLevelNumber = 1;
-        std::string error;
-        if (!session.loadScene(scene, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+        auto opened = hvbench::openScene(state, scene, hvbench::quietConfig("hv-bench-autopilot", assets));
+        if (!opened) return;
+        GameSession& session = *opened;
         session.autopilot().pressNext = false;
         session.setAutopilot(true);
         auto start = std::chrono::steady_clock::now();

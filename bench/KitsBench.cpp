@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "app/GameSession.h"
+#include "BenchSession.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -56,20 +55,26 @@ private:
     std::vector<double> times_;
 };
 
-std::unique_ptr<GameSession> loadScene(benchmark::State& state, const char* scene) {
-    auto dir = std::filesystem::temp_directory_path() / "hv-bench-kits";
-    std::filesystem::remove_all(dir);
-    SessionConfig c;
-    c.dataDir = dir.string();
-    c.echoLog = false;
-    c.seed = 1;
-    auto session = std::make_unique<GameSession>(c);
-    std::string error;
-    if (!session->loadScene(scene, error)) {
-        state.SkipWithError(error.c_str());
-        return nullptr;
+// Two seconds of driving to get everybody under way, then each frame of the benchmark's loop timed
+// while the bench steers the player round `route`; the median frame goes to a counter.
+void driveAndMeasure(benchmark::State& state, GameSession& session, hv::CarController& car, const hv::WaypointCircuit& route) {
+    hv::DrivingControls::frameRule = [](hv::DrivingControls&) { return false; };
+    for (int i = 0; i < 120; ++i) {
+        steerPlayer(car, route);
+        session.frame();
     }
-    session->frame();
+    FrameTimes times;
+    for (auto _ : state) {
+        steerPlayer(car, route);
+        times.measure(session);
+    }
+    hv::DrivingControls::frameRule = nullptr;
+    times.report(state);
+}
+
+std::unique_ptr<GameSession> loadScene(benchmark::State& state, const char* scene) {
+    auto session = hvbench::openScene(state, scene, hvbench::quietConfig("hv-bench-kits"));
+    if (session) session->frame();
     return session;
 }
 
@@ -84,18 +89,7 @@ static void BM_RaceTrack01Frame(benchmark::State& state) {
     hv::World& w = session->engine().world();
     auto* race = w.findPath("RaceCircuit")->GetComponent<hv::WaypointCircuit>();
     auto* car = w.findPath("PlayerCar")->GetComponent<hv::CarController>();
-    hv::DrivingControls::frameRule = [](hv::DrivingControls&) { return false; };
-    for (int i = 0; i < 120; ++i) {
-        steerPlayer(*car, *race);
-        session->frame();
-    }
-    FrameTimes times;
-    for (auto _ : state) {
-        steerPlayer(*car, *race);
-        times.measure(*session);
-    }
-    hv::DrivingControls::frameRule = nullptr;
-    times.report(state);
+    driveAndMeasure(state, *session, *car, *race);
     state.counters["player_kmh"] = car->speed();
 }
 BENCHMARK(BM_RaceTrack01Frame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
@@ -110,18 +104,7 @@ static void BM_MegaCityFrame(benchmark::State& state) {
     auto* car = w.findWithTag("PlayerMain")->GetComponent<hv::CarController>();
     auto* traffic = w.FindObjectOfType<hv::TrafficSystem>();
     car->transform().setPosition({843, 0.3f, -600});
-    hv::DrivingControls::frameRule = [](hv::DrivingControls&) { return false; };
-    for (int i = 0; i < 120; ++i) {
-        steerPlayer(*car, *ring);
-        session->frame();
-    }
-    FrameTimes times;
-    for (auto _ : state) {
-        steerPlayer(*car, *ring);
-        times.measure(*session);
-    }
-    hv::DrivingControls::frameRule = nullptr;
-    times.report(state);
+    driveAndMeasure(state, *session, *car, *ring);
     state.counters["traffic"] = static_cast<double>(traffic->cars().size());
     state.counters["player_kmh"] = car->speed();
 }
@@ -169,19 +152,7 @@ static void BM_RaceTrackFrame(benchmark::State& state) {
     anchor->SetActive(true);
 
     auto* car = player->GetComponent<hv::CarController>();
-    hv::DrivingControls::frameRule = [](hv::DrivingControls&) { return false; };
-    for (int i = 0; i < 120; ++i) {  // everybody under way
-        steerPlayer(*car, *race);
-        session->frame();
-    }
-
-    FrameTimes times;
-    for (auto _ : state) {
-        steerPlayer(*car, *race);
-        times.measure(*session);
-    }
-    hv::DrivingControls::frameRule = nullptr;
-    times.report(state);
+    driveAndMeasure(state, *session, *car, *race);
     int opponents = 0;
     w.forEachObject([&](hv::GameObject& g) {
         opponents += g.GetComponent<hv::OpponentCarController>() != nullptr;

@@ -4,9 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 
-#include "app/GameSession.h"
+#include "BenchSession.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
@@ -18,39 +17,12 @@
 #include "state/MConstants.h"
 #include "state/GameStatics.h"
 
-namespace {
-
-// The fixture mission scenes with the game's templates.
-std::string missionAssets() {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "hv-bench-mission-assets";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const fs::path data = fs::path(HV_TEST_DATA) / "mission";
-    fs::create_directory_symlink(data / "scenes", dir / "scenes");
-    fs::create_directory_symlink(fs::path(GameSession::defaultAssetsDir()) / "templates", dir / "templates");
-    fs::create_symlink(data / "settings.json", dir / "settings.json");
-    return dir.string();
-}
-
-}  // namespace
-
 static void BM_MissionFrame(benchmark::State& state) {
     GameStatics::ResetAll();
     MConstants::CurrentLevelNumber = 4;  // the race: three opponents
-    auto data = std::filesystem::temp_directory_path() / "hv-bench-mission";
-    std::filesystem::remove_all(data);
-    SessionConfig c;
-    c.dataDir = data.string();
-    c.assetsDir = missionAssets();
-    c.echoLog = false;
-    c.seed = 1;
-    GameSession session(c);
-    std::string error;
-    if (!session.loadScene("MissionTest", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto opened = hvbench::openScene(state, "MissionTest", hvbench::quietConfig("hv-bench-mission", hvbench::fixtureAssets("mission")));
+    if (!opened) return;
+    GameSession& session = *opened;
     hv::Engine& e = session.engine();
     hv::World& w = e.world();
     session.frame();

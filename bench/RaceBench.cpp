@@ -3,10 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <string>
-
-#include "app/GameSession.h"
+#include "BenchSession.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "kits/WaypointCircuit.h"
@@ -14,38 +11,10 @@
 #include "mission/Level.h"
 #include "mission/LevelsManager.h"
 
-namespace {
-
-// An assets folder of the gameplay fixtures: their scenes, the game's templates.
-std::string fixtureAssets() {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "hv-bench-race-assets";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string data = std::string(HV_TEST_DATA) + "/mission";
-    fs::create_directory_symlink(data + "/scenes", dir / "scenes");
-    fs::create_directory_symlink(std::string(HV_TEST_DATA) + "/../../assets/templates", dir / "templates");
-    fs::create_symlink(data + "/settings.json", dir / "settings.json");
-    return dir.string();
-}
-
-}  // namespace
-
 static void BM_RaceStepWithOpponents(benchmark::State& state) {
-    namespace fs = std::filesystem;
-    fs::path data = fs::temp_directory_path() / "hv-bench-race";
-    fs::remove_all(data);
-    SessionConfig c;
-    c.dataDir = data.string();
-    c.assetsDir = fixtureAssets();
-    c.echoLog = false;
-    c.seed = 1;
-    GameSession session(c);
-    std::string error;
-    if (!session.loadScene("RaceTest", error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto opened = hvbench::openScene(state, "RaceTest", hvbench::quietConfig("hv-bench-race", hvbench::fixtureAssets("mission")));
+    if (!opened) return;
+    GameSession& session = *opened;
     hv::World& w = session.engine().world();
     Level* level = LevelsManager::current();
     auto* circuit = w.findPath("Circuit")->GetComponent<hv::WaypointCircuit>();

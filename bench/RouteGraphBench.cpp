@@ -3,29 +3,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "app/GameSession.h"
+#include "BenchSession.h"
 #include "autopilot/RouteGraph.h"
 
 namespace {
 
 std::unique_ptr<GameSession> megaCity(benchmark::State& state) {
-    auto dir = std::filesystem::temp_directory_path() / "hv-bench-routes";
-    std::filesystem::remove_all(dir);
-    SessionConfig c;
-    c.dataDir = dir.string();
-    c.echoLog = false;
-    c.seed = 1;
-    auto session = std::make_unique<GameSession>(c);
-    std::string error;
-    if (!session->loadScene("MegaCity", error)) {
-        state.SkipWithError(error.c_str());
-        return nullptr;
-    }
-    session->frame();
+    auto session = hvbench::openScene(state, "MegaCity", hvbench::quietConfig("hv-bench-routes"));
+    if (session) session->frame();
     return session;
 }
 

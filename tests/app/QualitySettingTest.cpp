@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "engine/services/EngineError.h"
 #include "engine/services/QualitySettings.h"
 #include "engine/services/Settings.h"
 #include "state/PlayerDataSerializeable.h"
@@ -52,33 +51,16 @@ TEST(QualitySetting, ThePlayersChoiceWinsOverTheProfileAndTheMachine) {
     }
 }
 
-std::unique_ptr<GameSession> sessionWith(const TempDir& dir, const std::string& set) {
-    SessionConfig c;
-    c.dataDir = dir.path;
-    c.assetsDir = testAssets();
-    c.echoLog = false;
-    if (!set.empty()) c.sets.push_back(set);
-    return std::make_unique<GameSession>(c);
-}
-
 TEST(QualitySetting, AChosenLevelHoldsFromTheStart) {
     TempDir dir;
-    EXPECT_EQ(sessionWith(dir, "quality=2")->engine().services().quality.level(), 2);
-    EXPECT_EQ(sessionWith(dir, "quality=0")->engine().services().quality.level(), 0);
+    EXPECT_EQ(sessionWithSetting(dir, "quality=2")->engine().services().quality.level(), 2);
+    EXPECT_EQ(sessionWithSetting(dir, "quality=0")->engine().services().quality.level(), 0);
 }
 
 TEST(QualitySetting, AValueThatIsNoLevelIsRefusedInOneLine) {
     TempDir dir;
-    for (const char* set : {"quality=6", "quality=-1", "quality=2.5", "quality=high", "quality=[5]"}) {
-        try {
-            sessionWith(dir, set);
-            ADD_FAILURE() << set << " was accepted";
-        } catch (const hv::EngineError& e) {
-            std::string what = e.what();
-            EXPECT_EQ(what.rfind("setting quality: expected a quality level, a whole number from 0 to 5, got ", 0), 0u) << what;
-            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
-        }
-    }
+    expectSettingRefused(dir, {"quality=6", "quality=-1", "quality=2.5", "quality=high", "quality=[5]"},
+                         "setting quality: expected a quality level, a whole number from 0 to 5, got ");
 }
 
 }  // namespace

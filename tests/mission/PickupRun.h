@@ -20,28 +20,10 @@ struct PickupRun : GameRun {
     FixtureAssets assets{"mission"};
     bool loaded = false;
 
-    explicit PickupRun(int level) {
-        resetRun();
-        MConstants::CurrentLevelNumber = level;
-        RunConfig c;
-        c.assets = assets.path();
-        c.seed = 1;
-        c.resetStatics = false;
-        std::string err;
-        loaded = start(c, "PickupTest", err);
-        EXPECT_TRUE(loaded) << err;
-        frames(2);
-    }
-
+    explicit PickupRun(int level) { loaded = startLevel(assets.path(), "PickupTest", level); }
 
     // START on the mission panel, clicked as a pointer would.
-    void pressStart() {
-        hv::GameObject* start = find("Canvas/MissionPanel/Start");
-        ASSERT_NE(start, nullptr);
-        std::string why;
-        ASSERT_TRUE(clickCentre(*start, &why)) << why;
-        frames(2);
-    }
+    void pressStart() { pressCentre("Canvas/MissionPanel/Start"); }
 
     hv::GameObject* car() { return world().findPath("PlayerCar"); }
     hv::Rigidbody* body() { return car() ? car()->GetComponent<hv::Rigidbody>() : nullptr; }

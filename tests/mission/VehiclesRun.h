@@ -22,25 +22,9 @@ struct VehiclesRun : GameRun {
 
     FixtureAssets assets{"mission"};
 
-    explicit VehiclesRun(int level) {
-        resetRun();
-        MConstants::CurrentLevelNumber = level;
-        RunConfig c;
-        c.assets = assets.path();
-        c.seed = 1;
-        c.resetStatics = false;
-        std::string err;
-        EXPECT_TRUE(start(c, "VehiclesTest", err)) << err;
-        frames(2);
-    }
+    explicit VehiclesRun(int level) { startLevel(assets.path(), "VehiclesTest", level); }
 
-    void pressStart() {
-        hv::GameObject* start = find("Canvas/MissionPanel/Start");
-        ASSERT_NE(start, nullptr);
-        std::string why;
-        ASSERT_TRUE(clickCentre(*start, &why)) << why;
-        frames(2);
-    }
+    void pressStart() { pressCentre("Canvas/MissionPanel/Start"); }
 
     hv::GameObject* vehicle() { return world().findWithTag("PlayerMain"); }
     hv::GameObject* part(const std::string& path) {

@@ -14,9 +14,11 @@
 #include "app/GameSession.h"
 #include "app/ScenarioPaths.h"
 #include "engine/services/DataFile.h"
+#include "engine/services/EngineError.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/ui/UiLayout.h"
+#include "state/MConstants.h"
 #include "state/PlayerDataController.h"
 #include "state/ProfileCodec.h"
 #include "support/RunReset.h"
@@ -37,6 +39,25 @@ inline std::unique_ptr<GameSession> makeSession(const std::string& dataDir, cons
     c.echoLog = false;
     c.sets = std::move(sets);
     return std::make_unique<GameSession>(c);
+}
+
+// A session on the test assets with one KEY=VALUE setting (none when `set` is empty).
+inline std::unique_ptr<GameSession> sessionWithSetting(const TempDir& dir, const std::string& set) {
+    return makeSession(dir.path, testAssets(), 0, set.empty() ? std::vector<std::string>{} : std::vector<std::string>{set});
+}
+
+// Each KEY=VALUE of `sets` is refused as a session starts with it, in one line that begins with `message`.
+inline void expectSettingRefused(const TempDir& dir, std::initializer_list<const char*> sets, const std::string& message) {
+    for (const char* set : sets) {
+        try {
+            sessionWithSetting(dir, set);
+            ADD_FAILURE() << set << " was accepted";
+        } catch (const hv::EngineError& e) {
+            std::string what = e.what();
+            EXPECT_EQ(what.rfind(message, 0), 0u) << what;
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+        }
+    }
 }
 
 struct RunConfig {
@@ -131,6 +152,28 @@ struct GameRun {
         }
         hv::Vec2 at = r.center();
         return hv::UiEvents::click(world(), widget, kScreen, &at, why);
+    }
+    // Clicks the widget at `path` at its centre, then lets `after` frames run.
+    void pressCentre(const std::string& path, int after = 2) {
+        hv::GameObject* widget = find(path);
+        ASSERT_NE(widget, nullptr) << path;
+        std::string why;
+        ASSERT_TRUE(clickCentre(*widget, &why)) << why;
+        frames(after);
+    }
+    // A fresh run (seed 1) of level `level` of `scene` in the assets folder `assets`, two frames in.
+    bool startLevel(const std::string& assets, const std::string& scene, int level) {
+        resetRun();
+        MConstants::CurrentLevelNumber = level;
+        RunConfig c;
+        c.assets = assets;
+        c.seed = 1;
+        c.resetStatics = false;
+        std::string err;
+        bool ok = start(c, scene, err);
+        EXPECT_TRUE(ok) << err;
+        frames(2);
+        return ok;
     }
     // Clicks the widget through the same path, wherever a pointer would be.
     bool clickAnywhere(hv::GameObject& widget, std::string* why = nullptr) {
