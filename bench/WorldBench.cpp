@@ -9,7 +9,8 @@
 
 #include <filesystem>
 
-#include "app/GameSession.h"
+#include "BenchSession.h"
+#include "state/MConstants.h"
 #include "engine/core/Input.h"
 #include "engine/core/SceneLoader.h"
 #include "engine/core/SceneManager.h"
@@ -18,6 +19,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "kits/OpponentCarController.h"
+#include "kits/TrafficSystem.h"
 
 namespace {
 
@@ -91,6 +94,36 @@ static void BM_FrameOffroad5Day(benchmark::State& state) {
     countScene(state, session.engine().world());
 }
 BENCHMARK(BM_FrameOffroad5Day)->Unit(benchmark::kMillisecond);
+
+// One frame of a race in each world, the autopilot driving the player's car among the level's
+// three opponents: level 7 round the city's Ring, level 6 on the off-road loop trail. With the
+// city's traffic of free drive beside it (level 1: traffic, no race).
+static void BM_FrameLevel(benchmark::State& state, const char* scene, int level) {
+    MConstants::CurrentLevelNumber = level;
+    auto session = hvbench::openScene(state, scene, hvbench::quietConfig("hv-bench-level"));
+    if (!session) return;
+    session->autopilot().pressNext = false;
+    session->setAutopilot(true);
+    for (int i = 0; i < 60 * 20 && !MConstants::isGameStarted; ++i) session->frame();
+    session->frames(60 * 5);  // the field under way
+    if (!MConstants::isGameStarted || MConstants::isGameOver) {
+        state.SkipWithError("the level is not under way");
+        return;
+    }
+    for (auto _ : state) session->frame();
+    double opponents = 0;
+    session->engine().world().forEachObject([&](hv::GameObject& g) {
+        opponents += g.activeInHierarchy() && g.GetComponent<hv::OpponentCarController>() ? 1 : 0;
+        return true;
+    });
+    state.counters["opponents"] = opponents;
+    auto* traffic = session->engine().world().FindObjectOfType<hv::TrafficSystem>();
+    state.counters["traffic"] = traffic ? static_cast<double>(traffic->cars().size()) : 0;
+    countScene(state, session->engine().world());
+}
+BENCHMARK_CAPTURE(BM_FrameLevel, MegaCityRace7, "MegaCity", 7)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK_CAPTURE(BM_FrameLevel, MegaCityTraffic1, "MegaCity", 1)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK_CAPTURE(BM_FrameLevel, Offroad5DayRace6, "Offroad5Day", 6)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 // A square kilometre of terrain with a road levelled into it, 6 x 6 city blocks and 5,000 trees.
 static void BM_BuildLargeWorld(benchmark::State& state) {

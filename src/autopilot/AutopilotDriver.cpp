@@ -82,14 +82,38 @@ hv::GameObject* AutopilotDriver::chooseTarget(const hv::World& world, bool& isRa
 
 void AutopilotDriver::scanWorld(const hv::World& world) {
     scan_ = Scan{};
-    scan_.race = world.FindObjectOfType<FinishLineController>() && world.FindObjectOfType<hv::WaypointCircuit>();
-    world.forEachObject([&](hv::GameObject& g) {
-        if (!g.activeInHierarchy()) return true;
-        if (g.GetComponent<hv::Button>()) scan_.buttons.emplace_back(&g);
-        if (auto* p = g.GetComponent<PickPassengers>(); p && !p->fired() && !scan_.pickup) scan_.pickup = &g;
-        if (auto* cp = g.GetComponent<CheckPoint>(); cp && !cp->fired() && !scan_.finish) scan_.finish = &g;
-        return true;
-    });
+    // One walk of the shown objects (an inactive branch is skipped whole), each component looked at once.
+    const hv::TypeInfo& button = hv::Button::staticType();
+    const hv::TypeInfo& pickup = PickPassengers::staticType();
+    const hv::TypeInfo& zone = CheckPoint::staticType();
+    const hv::TypeInfo& finishLine = FinishLineController::staticType();
+    const hv::TypeInfo& circuit = hv::WaypointCircuit::staticType();
+    bool hasFinishLine = false, hasCircuit = false;
+    auto live = [](hv::Component& c) {
+        auto* b = dynamic_cast<hv::Behaviour*>(&c);
+        return !b || b->enabled();
+    };
+    std::vector<hv::GameObject*> stack;
+    for (auto it = world.roots().rbegin(); it != world.roots().rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        hv::GameObject& g = *stack.back();
+        stack.pop_back();
+        if (!g.activeInHierarchy()) continue;
+        bool shownButton = false;
+        for (const auto& c : g.components()) {
+            const hv::TypeInfo& t = c->type();
+            if (t.isA(button)) shownButton = true;
+            else if (t.isA(pickup)) {
+                if (!scan_.pickup && !static_cast<PickPassengers&>(*c).fired()) scan_.pickup = &g;
+            } else if (t.isA(zone)) {
+                if (!scan_.finish && !static_cast<CheckPoint&>(*c).fired()) scan_.finish = &g;
+            } else if (t.isA(finishLine)) hasFinishLine = hasFinishLine || live(*c);
+            else if (t.isA(circuit)) hasCircuit = hasCircuit || live(*c);
+        }
+        if (shownButton) scan_.buttons.emplace_back(&g);
+        for (auto it = g.children().rbegin(); it != g.children().rend(); ++it) stack.push_back(it->get());
+    }
+    scan_.race = hasFinishLine && hasCircuit;
     player_ = world.findWithTag("PlayerMain");
 }
 

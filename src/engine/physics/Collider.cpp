@@ -27,6 +27,15 @@ void Collider::OnEnable() {
 
 void Collider::OnDisable() { leave(); }
 
+void Collider::setFixed(bool fixed) {
+    if (fixed == fixed_) return;
+    // In the world already: it moves to the other list and joins again, so it is brought in line once more.
+    PhysicsSystem* s = system_;
+    if (s) s->remove(*this);
+    fixed_ = fixed;
+    if (s) s->add(*this);
+}
+
 void Collider::leave() {
     if (!system_) return;
     drop();

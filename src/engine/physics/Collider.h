@@ -32,6 +32,12 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // A collider whose shape, pose, layer and trigger flag never change once it is in the world
+    // (what a world builder makes): the physics steps look it over only as it joins, so a world's
+    // thousands of static boxes cost nothing per step. Enabling and disabling still take it in and out.
+    void setFixed(bool fixed);
+    bool fixed() const { return fixed_; }
+
     // Bullet side: the collider in the physics world, or null while it is out of it.
     virtual BulletCollider* physicsCollider() const { return collider_; }
 
@@ -71,6 +77,7 @@ private:
     static constexpr std::size_t kNoSlot = ~std::size_t{0};
     std::size_t slot_ = kNoSlot;         // where PhysicsSystem lists it
     std::size_t pendingSlot_ = kNoSlot;  // and where among the colliders joining
+    bool fixed_ = false;
     // Before each physics step (and before queries): enters the world, follows the shape,
     // pose, trigger flag, layer and body of the object.
     virtual void beforeStep();

@@ -47,6 +47,8 @@ PhysicsSystem::~PhysicsSystem() {
     // Components still in (an engine torn down without unloading) forget this world.
     for (Collider* c : std::vector<Collider*>(colliders_))
         if (c) c->leave();
+    for (Collider* c : std::vector<Collider*>(fixedColliders_))
+        if (c) c->leave();
     for (WheelCollider* w : std::vector<WheelCollider*>(wheels_)) w->leave();
     for (Rigidbody* rb : std::vector<Rigidbody*>(bodies_)) rb->leave();
 }
@@ -64,8 +66,9 @@ void PhysicsSystem::remove(Rigidbody& rb) {
 }
 
 void PhysicsSystem::add(Collider& c) {
-    c.slot_ = colliders_.size();
-    colliders_.push_back(&c);
+    auto& list = c.fixed_ ? fixedColliders_ : colliders_;
+    c.slot_ = list.size();
+    list.push_back(&c);
     c.pendingSlot_ = pending_.size();
     pending_.push_back(&c);
 }
@@ -73,8 +76,9 @@ void PhysicsSystem::add(Collider& c) {
 void PhysicsSystem::remove(Collider& c) {
     // The slots are emptied and the lists closed up before the next step, so taking a whole
     // scene out stays linear.
-    if (c.slot_ < colliders_.size() && colliders_[c.slot_] == &c) {
-        colliders_[c.slot_] = nullptr;
+    auto& list = c.fixed_ ? fixedColliders_ : colliders_;
+    if (c.slot_ < list.size() && list[c.slot_] == &c) {
+        list[c.slot_] = nullptr;
         ++removedColliders_;
     }
     if (c.pendingSlot_ < pending_.size() && pending_[c.pendingSlot_] == &c) pending_[c.pendingSlot_] = nullptr;
@@ -86,8 +90,10 @@ void PhysicsSystem::remove(WheelCollider& w) { std::erase(wheels_, &w); }
 
 void PhysicsSystem::compactColliders() {
     if (removedColliders_ == 0) return;
-    std::erase(colliders_, nullptr);
-    for (std::size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
+    for (auto* list : {&colliders_, &fixedColliders_}) {
+        std::erase(*list, nullptr);
+        for (std::size_t i = 0; i < list->size(); ++i) (*list)[i]->slot_ = i;
+    }
     removedColliders_ = 0;
 }
 
@@ -109,9 +115,13 @@ void PhysicsSystem::linkPending() {
 }
 
 void PhysicsSystem::step(double dt) {
-    for (Collider* c : pending_)  // every collider is brought in line below
+    // Every collider but the fixed ones is brought in line below; those come in once, here.
+    std::vector<Collider*> joining;
+    joining.swap(pending_);
+    for (Collider* c : joining)
         if (c) c->pendingSlot_ = Collider::kNoSlot;
-    pending_.clear();
+    for (Collider* c : joining)
+        if (c && c->fixed_) c->beforeStep();
     compactColliders();
     for (Rigidbody* rb : bodies_) rb->beforeStep();
     for (Collider* c : colliders_) c->beforeStep();  // compacted: no empty slots

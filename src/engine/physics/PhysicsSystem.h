@@ -73,12 +73,13 @@ private:
 
     BulletWorld world_;
     std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> colliders_;
+    std::vector<Collider*> colliders_;       // looked over before every step
+    std::vector<Collider*> fixedColliders_;  // looked over only as they join (see Collider::setFixed)
     std::vector<Collider*> pending_;
     std::vector<WheelCollider*> wheels_;
     std::unordered_map<std::uint64_t, Collider*> byId_;
     std::uint64_t bodiesVersion_ = 0;
-    std::size_t removedColliders_ = 0;  // emptied slots in colliders_
+    std::size_t removedColliders_ = 0;  // emptied slots in colliders_ and fixedColliders_
 };
 
 }  // namespace hv

@@ -113,7 +113,11 @@ WorldChunks::Counts WorldChunks::emit(World& world, GameObject& parent, int laye
             auto* renderer = g->AddComponent<MeshRenderer>();
             renderer->material = look.material;
             renderer->castShadows = look.castShadows;
-            if (look.solid) g->AddComponent<MeshCollider>()->friction = look.friction;
+            if (look.solid) {
+                auto* collider = g->AddComponent<MeshCollider>();
+                collider->friction = look.friction;
+                collider->setFixed(true);
+            }
             ++counts.meshes;
         }
         // Boxes turned the same way (and alike otherwise) share one object, one collider each.
@@ -134,6 +138,7 @@ WorldChunks::Counts WorldChunks::emit(World& world, GameObject& parent, int laye
             box->size = b.size;
             box->friction = b.friction;
             box->isTrigger = b.trigger;
+            box->setFixed(true);
             ++counts.boxes;
         }
     }

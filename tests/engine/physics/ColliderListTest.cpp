@@ -1,5 +1,6 @@
 // Colliders leave the physics world's lists by emptying their slots, closed up later: those
-// left stay in the world, in order, and the ones taken out are gone, whatever the order.
+// left stay in the world, in order, and the ones taken out are gone, whatever the order; fixed
+// colliders (looked over only as they join) and the others alike.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,8 @@ TEST_F(PhysicsComponentTest, CollidersTakenOutInAnyOrderLeaveTheRestInTheWorld) 
     for (int i = 0; i < 40; ++i) {
         GameObject* g = engine->world().CreateObject("Post" + std::to_string(i));
         g->transform().setPosition({static_cast<float>(i) * 3, 0, 0});
-        g->AddComponent<BoxCollider>();
+        auto* box = g->AddComponent<BoxCollider>();
+        if (i % 2) box->setFixed(true);
         posts.push_back(g);
     }
     steps(1);
