@@ -143,7 +143,7 @@ private:
     // ---- objects
 
     // The record opening an object of class K: ClassWithId once K's metadata has been read,
-    // else the metadata (what `full` reads after the id) .
+    // else the metadata, which `full` reads after the id.
     template <class K, class Full>
     void classRecord(std::int32_t id, RecordType withMembers, Full&& full) {
         std::int32_t& first = metadataId<K>();

@@ -56,11 +56,13 @@ private:
     // ---- bytes: written at `used_` into out_, which grows by doubling
 
     std::uint8_t* room(std::size_t n) {
-        if (out_.size() - used_ < n) out_.resize(std::max(2 * out_.size(), used_ + n));
+        if (out_.size() - used_ < n) [[unlikely]]
+            grow(n);
         std::uint8_t* p = out_.data() + used_;
         used_ += n;
         return p;
     }
+    [[gnu::noinline]] void grow(std::size_t n) { out_.resize(std::max(2 * out_.size(), used_ + n)); }
     void u8(std::uint8_t v) { *room(1) = v; }
     void record(RecordType t) { u8(static_cast<std::uint8_t>(t)); }
     void i32(std::int32_t v) {
@@ -100,6 +102,9 @@ private:
         return id;
     }
 
+    std::int32_t classesLibrary() { return classes_ != 0 ? classes_ : classes_ = library(libs_.classes); }
+    std::int32_t typesLibrary() { return types_ != 0 ? types_ : types_ = library(libs_.types); }
+
     // The id of the first object written with K's metadata; 0 until then.
     template <class K>
     std::int32_t& metadataId() {
@@ -123,7 +128,7 @@ private:
 
     template <class T>
     void writeClass(const T& r, std::int32_t id) {
-        const std::int32_t lib = library(libs_.classes);
+        const std::int32_t lib = classesLibrary();
         std::int32_t& first = metadataId<T>();
         if (first != 0) {
             record(RecordType::ClassWithId);
@@ -173,7 +178,7 @@ private:
             w.i32(first);
         } else {
             first = id;
-            const std::int32_t lib = w.library(w.libs_.types);
+            const std::int32_t lib = w.typesLibrary();
             w.record(RecordType::SystemClassWithMembersAndTypes);
             w.i32(id);
             w.string({kListPrefix, Schema<E>::name, ", ", w.libs_.types, "]]"});
@@ -198,7 +203,7 @@ private:
     template <class E>
     static void writeItems(SchemaWriter& w, const void* data, std::int32_t id) {
         const auto& items = *static_cast<const std::vector<E>*>(data);
-        const std::int32_t lib = w.library(w.libs_.classes);
+        const std::int32_t lib = w.classesLibrary();
         const std::int32_t capacity = listCapacity(items.size());
         w.record(RecordType::BinaryArray);
         w.i32(id);
@@ -233,6 +238,8 @@ private:
     std::int32_t next_ = 1;
     std::array<std::pair<std::string_view, std::int32_t>, 2> libraries_{};
     std::size_t libraryCount_ = 0;
+    std::int32_t classes_ = 0;  // ids of the two libraries once written
+    std::int32_t types_ = 0;
     std::array<std::pair<const char*, std::int32_t>, classCount<Root>()> metadata_{};
     std::size_t metadataCount_ = 0;
 };
