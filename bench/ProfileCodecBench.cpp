@@ -15,14 +15,14 @@ std::vector<std::uint8_t> firstRunProfile() {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void BM_DecodeFirstRunProfile(benchmark::State& state) {
+void BM_CodecDecodeFirstRunProfile(benchmark::State& state) {
     const auto bytes = firstRunProfile();
     for (auto _ : state) benchmark::DoNotOptimize(hv::decodeProfile(bytes));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
-BENCHMARK(BM_DecodeFirstRunProfile);
+BENCHMARK(BM_CodecDecodeFirstRunProfile);
 
-void BM_EncodeFirstRunProfile(benchmark::State& state) {
+void BM_CodecEncodeFirstRunProfile(benchmark::State& state) {
     const PlayerDataSerializeable profile = hv::decodeProfile(firstRunProfile());
     std::size_t size = 0;
     for (auto _ : state) {
@@ -32,6 +32,6 @@ void BM_EncodeFirstRunProfile(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
-BENCHMARK(BM_EncodeFirstRunProfile);
+BENCHMARK(BM_CodecEncodeFirstRunProfile);
 
 }  // namespace

@@ -8,6 +8,10 @@ namespace hv {
 inline constexpr const char* kGameLibrary =
     "Haulvane.Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
 
-inline nrbf::Libraries gameLibraries() { return {kGameLibrary, kGameLibrary}; }
+// Made once: saving a record copies no library names.
+inline const nrbf::Libraries& gameLibraries() {
+    static const nrbf::Libraries libraries{kGameLibrary, kGameLibrary};
+    return libraries;
+}
 
 }  // namespace hv

@@ -15,6 +15,8 @@ std::atomic<std::size_t> g_held{0};
 std::atomic<std::size_t> g_peak{0};
 std::atomic<std::size_t> g_base{0};
 std::atomic<std::size_t> g_limit{0};  // absolute held bytes; 0 while no ceiling is set
+std::atomic<std::size_t> g_count{0};  // allocations made
+std::atomic<std::size_t> g_countBase{0};
 
 void* take(std::size_t size, std::size_t align, bool nothrow) {
     if (size == 0) size = 1;
@@ -28,6 +30,7 @@ void* take(std::size_t size, std::size_t align, bool nothrow) {
         if (nothrow) return nullptr;
         throw std::bad_alloc();
     }
+    g_count.fetch_add(1, std::memory_order_relaxed);
     const std::size_t got = malloc_usable_size(p);
     const std::size_t now = g_held.fetch_add(got, std::memory_order_relaxed) + got;
     std::size_t peak = g_peak.load(std::memory_order_relaxed);
@@ -48,11 +51,14 @@ AllocationMeter::AllocationMeter(std::size_t ceiling) {
     g_base = held;
     g_peak = held;
     g_limit = ceiling == 0 ? 0 : held + ceiling;
+    g_countBase = g_count.load();
 }
 
 AllocationMeter::~AllocationMeter() { g_limit = 0; }
 
 std::size_t AllocationMeter::peakBytes() const { return g_peak.load() - g_base.load(); }
+
+std::size_t AllocationMeter::allocations() const { return g_count.load() - g_countBase.load(); }
 
 void* operator new(std::size_t n) { return take(n, 0, false); }
 void* operator new[](std::size_t n) { return take(n, 0, false); }

@@ -1,7 +1,8 @@
 #pragma once
 // Measures what the test program holds on the heap while a meter lives: the peak beyond what was
 // held when it started, and an optional ceiling past which allocations fail with std::bad_alloc,
-// so a runaway allocation fails its test instead of exhausting the machine.
+// so a runaway allocation fails its test instead of exhausting the machine; and how many
+// allocations were made.
 
 #include <cstddef>
 
@@ -15,4 +16,6 @@ public:
 
     // The most bytes held at once since the meter started, beyond what was held then.
     std::size_t peakBytes() const;
+    // Allocations made since the meter started.
+    std::size_t allocations() const;
 };

@@ -1,6 +1,7 @@
 #include "formats/nrbf/NrbfClassView.h"
 
 #include "formats/nrbf/NrbfError.h"
+#include "formats/nrbf/NrbfField.h"
 #include "formats/nrbf/NrbfRecord.h"
 
 #include <fmt/format.h>
@@ -91,17 +92,6 @@ std::optional<std::string> ClassView::nullableString(std::string_view member, st
     if (v.kind == Value::Kind::Null) return std::nullopt;
     return graph_->objects[target(member, v, Object::Kind::String)].text;
 }
-
-namespace {
-
-// "System.Collections.Generic.List`1[[element," and more.
-bool isListOf(std::string_view name, std::string_view element) {
-    constexpr std::string_view prefix = "System.Collections.Generic.List`1[[";
-    return name.starts_with(prefix) && name.substr(prefix.size()).starts_with(element) &&
-           name.size() > prefix.size() + element.size() && name[prefix.size() + element.size()] == ',';
-}
-
-}  // namespace
 
 std::optional<std::vector<ClassView>> ClassView::list(std::string_view member, std::string_view element,
                                                       std::size_t at) const {
