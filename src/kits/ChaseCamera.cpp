@@ -160,7 +160,10 @@ void ChaseCamera::LateUpdate() {
     Vec3 target = t.position();
     float carYaw = t.eulerAngles().y;
     float dt = Time::deltaTime();
-    NarrowFit narrow = narrowFit(screenAspect());
+    // A camera that keeps its own width on narrow screens (Camera.minAspect) is widened when it is
+    // drawn; widening it here too would do it twice.
+    const Camera* cam = GetComponent<Camera>();
+    NarrowFit narrow = cam && cam->minAspect > 0 ? NarrowFit{} : narrowFit(screenAspect());
     followFov(dt, narrow.widen);
     Vec3 jolt = shakeOffset(dt);
 

@@ -240,6 +240,19 @@ TEST(ChaseCamera, FramesTheCarAlikeOnWideAndUprightScreens) {
     }
 }
 
+// A camera that widens itself on narrow screens when drawn (minAspect) is left to do so: the
+// chase camera neither widens it again nor draws back.
+TEST(ChaseCamera, LeavesACameraWithItsOwnMinAspectAlone) {
+    TrackSession t("TestTrack");
+    t.component<hv::Camera>("MainCamera")->minAspect = 1.5f;
+    t.input().setScreenSize({720, 1280});
+    t.seconds(1);
+    auto* chase = t.component<hv::ChaseCamera>("MainCamera");
+    EXPECT_NEAR(t.component<hv::Camera>("MainCamera")->fieldOfView, chase->baseFieldOfView(), 0.5f);
+    Vec3 eye = t.position("MainCamera"), car = t.position("PlayerCar");
+    EXPECT_LT(std::hypot(eye.x - car.x, eye.z - car.z), chase->distance * 1.2f);  // not drawn back
+}
+
 TEST(ChaseCamera, TrailsTheCarInATurn) {
     TrackSession t("TestTrack");
     t.seconds(0.2);
