@@ -85,7 +85,7 @@ float BikeCamera::wallAlong(Vec3 from, Vec3 dir, float reach) const {
     // A few tries: a ray starting inside the bike meets the bike first.
     for (int i = 0; i < 4 && travelled < reach; ++i) {
         RaycastHit hit;
-        if (!Physics::Raycast(from, dir, hit, reach - travelled, Physics::kDefaultRaycastLayers, false)) return reach;
+        if (!Physics::RaycastShown(from, dir, hit, reach - travelled, Physics::kDefaultRaycastLayers, false)) return reach;
         if (!hit.rigidbody || hit.rigidbody != body_.get()) return travelled + hit.distance;
         float step = hit.distance + 0.05f;
         from = from + dir * step;
@@ -99,17 +99,23 @@ Vec3 BikeCamera::clearEye(Vec3 from, Vec3 eye) const {
     float reach = to.length();
     if (reach < 1e-4f) return eye;
     Vec3 dir = to * (1 / reach);
-    // The eye is a small ball: a ray along its middle and four along its rim.
+    // The eye is a small ball that must be seen from the bike: a line of sight to its middle and
+    // four to its rim. (Lines drawn parallel from the bike's own side would catch a low barrier's
+    // top that the view clears.)
     Vec3 side = cross(dir, Vec3::up());
     if (side.sqrLength() < 1e-6f) side = Vec3::right();
     side = side.normalized();
     Vec3 up = cross(side, dir).normalized();
     float r = collisionRadius;
     const Vec3 rims[] = {{}, side * r, side * -r, up * r, up * -r};
-    float clear = reach;
-    for (const Vec3& rim : rims) clear = std::min(clear, wallAlong(from + rim, dir, reach));
-    if (clear >= reach) return eye;
-    return from + dir * std::max(0.0f, clear - r);
+    float clear = 1;  // the share of each line that is free
+    for (const Vec3& rim : rims) {
+        Vec3 line = to + rim;
+        float length = line.length();
+        clear = std::min(clear, wallAlong(from, line * (1 / length), length) / length);
+    }
+    if (clear >= 1) return eye;
+    return from + dir * std::max(0.0f, clear * reach - r);
 }
 
 Vec3 BikeCamera::roomyEye(Vec3 pivot, Vec3 wanted, bool& lifted) const {

@@ -3,8 +3,10 @@
 // views. BindRider re-reads the bike's controller, rigid body, camera views and rider from the
 // target (after the target changed). Off the bike (the chase view and views such as the side
 // one) the camera never goes into a wall: rays from the bike towards the eye pull it in front of
-// whatever is in between, rising over a wall that hugs the bike. In the first-person view (the bike's first view) the rider is hidden,
-// so the view looks over the handlebars, not out of the helmet.
+// whatever is in between, rising over a wall that hugs the bike. A low barrier counts as high as
+// it is drawn, so a view beside the bike stays beside it above the barrier. In the first-person
+// view (the bike's first view) the rider is hidden, so the view looks over the handlebars, not
+// out of the helmet.
 
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -16,6 +17,7 @@ constexpr float kHoodAbove = 0.15f;  // metres above the body's top
 constexpr float kHoodBack = 0.1f;    // metres behind the body's front
 constexpr float kHoodPitch = 4;      // degrees down, so the road fills the view
 constexpr float kShakeFade = 5;      // per second
+constexpr float kWidestFov = 170;    // degrees: a perspective view cannot open further
 }  // namespace
 
 HV_REGISTER(ChaseCamera, Behaviour) {
@@ -31,6 +33,8 @@ HV_REGISTER(ChaseCamera, Behaviour) {
         .field("fovDamping", &ChaseCamera::fovDamping)
         .field("shakeStrength", &ChaseCamera::shakeStrength)
         .field("impactSpeed", &ChaseCamera::impactSpeed)
+        .field("frameAspect", &ChaseCamera::frameAspect)
+        .field("narrowFovLimit", &ChaseCamera::narrowFovLimit)
         .op("SetPlayerCar", &ChaseCamera::SetPlayerCar)
         .op("ResetCamera", &ChaseCamera::ResetCamera)
         .op("ChangeCamera", &ChaseCamera::ChangeCamera);
@@ -71,7 +75,7 @@ void ChaseCamera::fitToCar() {
     // The longest body collider sets how far back the camera sits; the body's colliders together
     // say where its front and top are.
     float length = 0;
-    float front = -1e9f, top = -1e9f;
+    float front = -1e9f, top = -1e9f, back = 1e9f;
     const Transform& root = car->transform();
     for (BoxCollider* b : car->GetComponentsInChildren<BoxCollider>()) {
         if (b->isTrigger) continue;
@@ -80,18 +84,41 @@ void ChaseCamera::fitToCar() {
         length = std::max(length, 2 * half.z);
         Vec3 c = root.InverseTransformPoint(b->transform().TransformPoint(b->center));
         front = std::max(front, c.z + half.z);
+        back = std::min(back, c.z - half.z);
         top = std::max(top, c.y + half.y);
     }
     if (length > 4.5f) fit_ = std::min(3.0f, length / 4.5f * 0.8f + 0.2f);
     if (front > -1e8f) {
         front_ = front;
         top_ = top;
+        back_ = back;
     }
 }
 
 void ChaseCamera::snap() { placed_ = false; }
 
-void ChaseCamera::followFov(float dt) {
+ChaseCamera::NarrowFit ChaseCamera::narrowFit(float aspect) const {
+    NarrowFit fit;
+    if (aspect <= 0 || frameAspect <= 0 || aspect >= frameAspect) return fit;
+    // The car's share of the width goes with 1 / (distance * tan(half the view's width)); on
+    // this screen that tangent is smaller by `narrow` at the same field of view.
+    float narrow = frameAspect / aspect;
+    float base = baseFov_ > 0 ? baseFov_ : 60;
+    float limit = std::clamp(narrowFovLimit, base, kWidestFov);
+    float room = std::tan(limit * kDeg2Rad * 0.5f) / std::tan(base * kDeg2Rad * 0.5f);
+    fit.widen = std::clamp(narrow, 1.0f, room);
+    fit.pullBack = narrow / fit.widen;
+    return fit;
+}
+
+float ChaseCamera::screenAspect() const {
+    Vec2 screen = Engine::current().input().screenSize();
+    const Camera* cam = GetComponent<Camera>();
+    float w = screen.x * (cam ? cam->rect.z : 1), h = screen.y * (cam ? cam->rect.w : 1);
+    return h > 0 ? w / h : 0;
+}
+
+void ChaseCamera::followFov(float dt, float widen) {
     Camera* cam = GetComponent<Camera>();
     if (!cam) return;
     if (baseFov_ < 0) fov_ = baseFov_ = cam->fieldOfView;
@@ -102,7 +129,8 @@ void ChaseCamera::followFov(float dt) {
             if (v->nitroBurning()) wanted += nitroFov;
         }
     fov_ = lerpf(fov_, wanted, 1 - std::exp(-fovDamping * dt));
-    cam->fieldOfView = fov_;
+    float half = std::atan(std::tan(fov_ * kDeg2Rad * 0.5f) * widen);
+    cam->fieldOfView = std::min(kWidestFov, 2 * half / kDeg2Rad);
 }
 
 Vec3 ChaseCamera::shakeOffset(float dt) {
@@ -132,7 +160,11 @@ void ChaseCamera::LateUpdate() {
     Vec3 target = t.position();
     float carYaw = t.eulerAngles().y;
     float dt = Time::deltaTime();
-    followFov(dt);
+    // A camera that keeps its own width on narrow screens (Camera.minAspect) is widened when it is
+    // drawn; widening it here too would do it twice.
+    const Camera* cam = GetComponent<Camera>();
+    NarrowFit narrow = cam && cam->minAspect > 0 ? NarrowFit{} : narrowFit(screenAspect());
+    followFov(dt, narrow.widen);
     Vec3 jolt = shakeOffset(dt);
 
     if (cameraMode == kHoodView) {
@@ -151,6 +183,14 @@ void ChaseCamera::LateUpdate() {
     } else if (cameraMode == 2) {
         dist *= 0.8f;
         h *= 3.2f;
+    }
+    if (narrow.pullBack > 1) {
+        // What fills the width is the back of the car, nearest the eye: its distance is what
+        // grows by the pull-back.
+        float rear = std::clamp(-back_, 0.0f, dist * 0.9f);
+        float pulled = rear + (dist - rear) * narrow.pullBack;
+        h *= pulled / dist;
+        dist = pulled;
     }
     if (!placed_) {
         yaw_ = carYaw;

@@ -4,6 +4,9 @@
 // chase, 1 far chase, 2 high, 3 hood: from the car's child "HoodView" when it has one (the
 // driver's place), else just above the front of the body, looking at the road.
 // Its field of view widens with speed and kicks out while the nitro burns; a hard knock shakes it.
+// It is framed for a screen of `frameAspect`: on a narrower one (a phone held upright) the view
+// widens, up to `narrowFovLimit` degrees high, and the rest of the way the camera draws back, so
+// the car takes the same share of the screen's width as on a wide screen.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -27,6 +30,15 @@ public:
     float fovDamping = 3;       // how fast the field of view follows, per second
     float shakeStrength = 0.35f;  // metres of shake after the hardest knock
     float impactSpeed = 4;      // m/s lost or gained in one frame that counts as a knock
+    float frameAspect = 16.0f / 9.0f;  // width / height of the screen the views are framed for
+    float narrowFovLimit = 100;  // degrees: the most a narrow screen widens the view to
+
+    // For a screen narrower than frameAspect: how much wider the view is made (as the tangent of
+    // half its angle) and how much farther back the camera sits; both 1 on a wide screen.
+    struct NarrowFit {
+        float widen = 1, pullBack = 1;
+    };
+    NarrowFit narrowFit(float screenAspect) const;
 
     static constexpr int kViewCount = 4;
     static constexpr int kHoodView = 3;
@@ -48,14 +60,15 @@ private:
     void fitToCar();
     void snap();
     Handle<Transform> hoodPoint_;  // the car's HoodView, when it has one
-    void followFov(float dt);
+    void followFov(float dt, float widen);
+    float screenAspect() const;
     // The knock this frame from the car's change of velocity; returns the eye's shake offset.
     Vec3 shakeOffset(float dt);
     float fit_ = 1;  // scale of distance and height for the car's size
     float yaw_ = 0, height_ = 0;
     bool placed_ = false;
-    // The body's front, top and length from its colliders (the hood view sits above the front).
-    float front_ = 2.25f, top_ = 1.3f;
+    // The body's front, top and back from its colliders (the hood view sits above the front).
+    float front_ = 2.25f, top_ = 1.3f, back_ = -2.25f;
     float baseFov_ = -1, fov_ = 0;
     Vec3 lastVelocity_;
     bool hadVelocity_ = false;

@@ -11,6 +11,7 @@ HV_REGISTER(SmokeIntanition, hv::Behaviour) {
     t.field("allWheelColliders", &SmokeIntanition::allWheelColliders)
         .field("audioSkidMarks", &SmokeIntanition::audioSkidMarks)
         .field("wheelSmoke", &SmokeIntanition::wheelSmoke)
+        .field("burstWhenEnabled", &SmokeIntanition::burstWhenEnabled)
         .op("DisableSmoke", &SmokeIntanition::DisableSmoke);
 }
 
@@ -31,6 +32,7 @@ void SmokeIntanition::Awake() {
 }
 
 void SmokeIntanition::OnEnable() {
+    if (!burstWhenEnabled) return;
     for (size_t i = 0; i < wheelParticles.size(); ++i) {
         hv::WheelHit hit;
         if (i < allWheelColliders.size())

@@ -1,6 +1,7 @@
 #pragma once
 // A burst of wheel smoke with a fading skid sound each time it is switched on: one copy of the
-// smoke effect rides on every wheel, emitting for 1.2 s after each enabling.
+// smoke effect rides on every wheel, emitting for 1.2 s after each enabling. A vehicle on show
+// (a garage stand) clears `burstWhenEnabled`: it stands still, so it neither smokes nor skids.
 
 #include <vector>
 
@@ -20,6 +21,7 @@ public:
     std::vector<hv::Handle<hv::WheelCollider>> allWheelColliders;
     hv::Handle<hv::AudioSource> audioSkidMarks;
     hv::Handle<hv::GameObject> wheelSmoke;  // a template: one copy per wheel
+    bool burstWhenEnabled = true;
 
     void Awake() override;
     void OnEnable() override;

@@ -5,7 +5,9 @@
 #include "garage/VehicleArrivalAnimation.h"
 #include "monetisation/AdsManager.h"
 #include "kits/CarController.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody.h"
+#include "mission/SmokeIntanition.h"
 
 namespace {
 
@@ -292,6 +294,47 @@ TEST(Garage, DisplayVehiclesStandStill) {
     EXPECT_FALSE(controller->canControl);
     run.seconds(2);  // the arrival is over: nothing moves it
     EXPECT_LT(hv::distance(car.transform().position(), VehicleMenuManager::displaySpot), 1e-4f);
+}
+
+namespace {
+
+// Watches a shown car for a second: any wheel smoke or a skid sound is a fault on a stand.
+void expectNoSmokeOrSkid(GarageRun& run, hv::GameObject& car, const std::string& what) {
+    SCOPED_TRACE(what);
+    auto* smoke = car.GetComponent<SmokeIntanition>();
+    hv::Transform* skidObject = car.transform().Find("SkidSound");
+    auto* skid = skidObject ? skidObject->gameObject().GetComponent<hv::AudioSource>() : nullptr;
+    ASSERT_TRUE(smoke && skid);
+    ASSERT_FALSE(smoke->particles().empty());
+    ASSERT_TRUE(car.activeInHierarchy());
+    int smoked = -1, skidded = -1;  // the first frame with smoke, with the skid sound
+    for (int frame = 0; frame < 60; ++frame) {
+        for (const auto& p : smoke->particles())
+            if (smoked < 0 && p.get() && p->emission()) smoked = frame;
+        if (skidded < 0 && skid->isPlaying()) skidded = frame;
+        run.session->frames(1);
+    }
+    EXPECT_EQ(smoked, -1);
+    EXPECT_EQ(skidded, -1);
+}
+
+}  // namespace
+
+TEST(Garage, ShownVehiclesNeitherSmokeNorSkid) {
+    CityRun run(1);
+    expectNoSmokeOrSkid(run, run.displayCar(1), "city vehicle 1 as the garage opens");
+    for (int n = 2; n <= 5; ++n) {
+        run.next();
+        run.settle();
+        expectNoSmokeOrSkid(run, run.displayCar(n), "city vehicle " + std::to_string(n) + " after next");
+    }
+    run.close();
+    run.profile().CurrentEnvironment = 2;
+    run.open();
+    run.session->frames(1);
+    ASSERT_EQ(run.shown("OffRoadCars").size(), 1u);
+    int shown = run.shown("OffRoadCars").front();
+    expectNoSmokeOrSkid(run, run.offRoadCar(shown), "off-road vehicle " + std::to_string(shown));
 }
 
 TEST(Garage, ThePanelNamesTheVehicleItsUpgradeLevelAndItsStatValues) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "TrackSession.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -25,6 +26,34 @@ bool inView(const hv::GameObject& camera, Vec3 point) {
     float halfV = cam->fieldOfView * 0.5f * hv::kDeg2Rad;
     float halfH = std::atan(std::tan(halfV) * 16.0f / 9.0f);
     return std::fabs(std::atan2(p.y, p.z)) < halfV && std::fabs(std::atan2(p.x, p.z)) < halfH;
+}
+
+// How much of a screen of this shape the car's body fills, seen by the camera: the share of its
+// width and of its height (0..1 each), and whether all of it is on screen.
+struct Framing {
+    float width = 0, height = 0;
+    bool whole = true;
+};
+Framing framing(const hv::GameObject& camera, const hv::GameObject& car, float aspect) {
+    const auto* cam = camera.GetComponent<hv::Camera>();
+    float tanV = std::tan(cam->fieldOfView * 0.5f * hv::kDeg2Rad), tanH = tanV * aspect;
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    Framing f;
+    for (const hv::BoxCollider* b : car.GetComponentsInChildren<hv::BoxCollider>()) {
+        if (b->isTrigger) continue;
+        for (int corner = 0; corner < 8; ++corner) {
+            Vec3 local{b->size.x * ((corner & 1) ? 0.5f : -0.5f), b->size.y * ((corner & 2) ? 0.5f : -0.5f),
+                       b->size.z * ((corner & 4) ? 0.5f : -0.5f)};
+            Vec3 p = camera.transform().InverseTransformPoint(b->transform().TransformPoint(b->center + local));
+            float sx = p.x / (p.z * tanH), sy = p.y / (p.z * tanV);  // -1..1 across the screen
+            f.whole = f.whole && p.z > 0 && std::fabs(sx) <= 1 && std::fabs(sy) <= 1;
+            lo[0] = std::min(lo[0], sx), hi[0] = std::max(hi[0], sx);
+            lo[1] = std::min(lo[1], sy), hi[1] = std::max(hi[1], sy);
+        }
+    }
+    f.width = (hi[0] - lo[0]) / 2;
+    f.height = (hi[1] - lo[1]) / 2;
+    return f;
 }
 
 }  // namespace
@@ -74,6 +103,32 @@ TEST(BikeCamera, StaysOutOfWallsBetweenItAndTheBike) {
         // Looking at the bike either way.
         EXPECT_TRUE(inView(*t.find("MainCamera"), bike + Vec3{0, 0.8f, 0}));
     }
+}
+
+// A 1 m barrier right against the bike: the physics makes it a taller, thicker box, but the
+// camera keeps out of the barrier as drawn, so the side view stays beside the bike, above the
+// barrier and looking across at the rider, instead of jumping up to look down from above.
+TEST(BikeCamera, SideViewStaysBesideALowBarrierAgainstTheBike) {
+    TrackSession t("BikeWall");
+    t.find("SideWall")->SetActive(false);
+    t.find("BackWall")->SetActive(false);
+    t.find("LowBarrier")->SetActive(true);
+    auto* cam = t.component<hv::BikeCamera>("MainCamera");
+    ASSERT_NE(cam, nullptr);
+    cam->currentView = 1;
+    t.seconds(1.0);
+    Vec3 eye = t.position("MainCamera");
+    Vec3 bike = t.position("Bike");
+    Vec3 wanted = t.position("Bike/CameraViews/Side");
+    EXPECT_LT(eye.y - bike.y, 2.0f);  // not above the bike
+    EXPECT_GT(eye.x - bike.x, 1.5f);  // out beside it
+    EXPECT_LT(distance(eye, wanted), 0.3f);
+    Vec3 look = t.find("MainCamera")->transform().forward();
+    EXPECT_LT(look.x, -0.9f);  // across at the bike, not down at it
+    EXPECT_TRUE(inView(*t.find("MainCamera"), bike + Vec3{0, 0.8f, 0}));
+    // The barrier's own top is still in the way of a view from below it: that one is pulled in.
+    Vec3 low = cam->clearEye(bike + Vec3{0, cam->lookAtHeight, 0}, bike + Vec3{2.6f, 0.6f, 0});
+    EXPECT_LT(low.x - bike.x, 0.55f - cam->collisionRadius + 0.05f);
 }
 
 TEST(BikeCamera, FirstPersonViewLooksOverTheHandlebars) {
@@ -151,6 +206,51 @@ TEST(ChaseCamera, FieldOfViewWidensWithSpeedAndNitro) {
     t.seconds(6);
     EXPECT_LT(car->speed(), 5);
     EXPECT_LT(cam->fieldOfView, base + 1);
+}
+
+// On a phone held upright the chase view frames the car as a wide screen does: the car takes the
+// same share of the screen's width (at the plain 60 degree view it would take three times as
+// much), the view is not opened past its limit, and all of the car stays on screen.
+TEST(ChaseCamera, FramesTheCarAlikeOnWideAndUprightScreens) {
+    struct Screen {
+        const char* name;
+        float w, h;
+    };
+    const Screen screens[] = {{"1280x720", 1280, 720}, {"720x1280", 720, 1280}, {"1080x2340", 1080, 2340},
+                              {"800x800", 800, 800}};
+    float wideShare = 0;
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.name);
+        TrackSession t("TestTrack");
+        t.input().setScreenSize({s.w, s.h});
+        t.seconds(1);
+        const hv::GameObject* camera = t.find("MainCamera");
+        auto* chase = t.component<hv::ChaseCamera>("MainCamera");
+        ASSERT_TRUE(camera && chase);
+        Framing f = framing(*camera, *t.find("PlayerCar"), s.w / s.h);
+        EXPECT_TRUE(f.whole);
+        EXPECT_LE(camera->GetComponent<hv::Camera>()->fieldOfView, chase->narrowFovLimit + 0.5f);
+        if (wideShare == 0) {
+            wideShare = f.width;
+            EXPECT_GT(wideShare, 0.15f);
+            EXPECT_LT(wideShare, 0.6f);
+        } else {
+            EXPECT_NEAR(f.width / wideShare, 1.0f, 0.05f);
+        }
+    }
+}
+
+// A camera that widens itself on narrow screens when drawn (minAspect) is left to do so: the
+// chase camera neither widens it again nor draws back.
+TEST(ChaseCamera, LeavesACameraWithItsOwnMinAspectAlone) {
+    TrackSession t("TestTrack");
+    t.component<hv::Camera>("MainCamera")->minAspect = 1.5f;
+    t.input().setScreenSize({720, 1280});
+    t.seconds(1);
+    auto* chase = t.component<hv::ChaseCamera>("MainCamera");
+    EXPECT_NEAR(t.component<hv::Camera>("MainCamera")->fieldOfView, chase->baseFieldOfView(), 0.5f);
+    Vec3 eye = t.position("MainCamera"), car = t.position("PlayerCar");
+    EXPECT_LT(std::hypot(eye.x - car.x, eye.z - car.z), chase->distance * 1.2f);  // not drawn back
 }
 
 TEST(ChaseCamera, TrailsTheCarInATurn) {

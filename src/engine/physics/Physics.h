@@ -27,6 +27,11 @@ public:
                          bool queryTriggers = true);
     static bool Linecast(Vec3 from, Vec3 to, std::uint32_t layerMask = kDefaultRaycastLayers,
                          bool queryTriggers = true);
+    // Raycast against the world as it is drawn: a barrier box that the physics made taller and
+    // thicker than its fields (see BoxCollider) counts at the size its fields give it. Cameras
+    // use it to keep out of what is seen, not out of a low barrier's invisible margin.
+    static bool RaycastShown(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
+                             std::uint32_t layerMask = kDefaultRaycastLayers, bool queryTriggers = true);
 
     static Vec3 gravity();
     static void setGravity(Vec3 gravity);

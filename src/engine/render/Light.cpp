@@ -13,7 +13,9 @@ HV_REGISTER(Light, Behaviour) {
         .field("fogEnd", &Light::fogEnd)
         .field("fogDensity", &Light::fogDensity)
         .field("skyTop", &Light::skyTop)
-        .field("skyHorizon", &Light::skyHorizon);
+        .field("skyHorizon", &Light::skyHorizon)
+        .field("skyHills", &Light::skyHills)
+        .field("skyHillsHeight", &Light::skyHillsHeight);
 }
 
 }  // namespace hv

@@ -21,6 +21,11 @@ public:
     float fogStart = 80, fogEnd = 600, fogDensity = 0.004f;
     Color skyTop{0.25f, 0.45f, 0.8f, 1};
     Color skyHorizon{0.75f, 0.82f, 0.9f, 1};
+    // Far hills drawn into the sky along the horizon, so open country does not end in a ruled
+    // line: their colour (hazed towards skyHorizon; alpha 0 draws none) and the most they rise,
+    // in degrees above the horizon.
+    Color skyHills{0.3f, 0.42f, 0.36f, 0};
+    float skyHillsHeight = 2.5f;
 };
 
 }  // namespace hv

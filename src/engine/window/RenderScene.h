@@ -78,6 +78,8 @@ struct Fog {
 struct Sky {
     Color top{0.25f, 0.45f, 0.8f, 1};
     Color horizon{0.75f, 0.82f, 0.9f, 1};
+    Color hills{0.3f, 0.42f, 0.36f, 0};  // alpha 0: no far hills
+    float hillsHeight = 2.5f;            // degrees above the horizon at the highest
 };
 
 // Camera-facing round sprite.

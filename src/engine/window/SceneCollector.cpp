@@ -43,7 +43,7 @@ void applyLight(const Light& l, RenderScene& s) {
     s.fog.start = l.fogStart;
     s.fog.end = l.fogEnd;
     s.fog.density = l.fogDensity;
-    s.sky = {l.skyTop, l.skyHorizon};
+    s.sky = {l.skyTop, l.skyHorizon, l.skyHills, l.skyHillsHeight};
 }
 
 DrawItem toDraw(const GameObject& g, const MeshFilter& filter, const MeshRenderer& renderer) {

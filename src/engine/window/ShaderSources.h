@@ -130,9 +130,24 @@ uniform vec3 uUp;
 uniform vec2 uTanHalfFov;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
+uniform vec4 uHills;         // colour; alpha 0: none
+uniform float uHillsHeight;  // tangent of the highest hill's top above the horizon
 void main() {
     vec3 dir = normalize(uForward + uRight * (vNdc.x * uTanHalfFov.x) + uUp * (vNdc.y * uTanHalfFov.y));
-    fragColor = vec4(mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.6)), 1.0);
+    vec3 sky = mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.6));
+    if (uHills.a > 0.0) {
+        // A ridge line round the compass from a few waves, fading into the sky towards its top.
+        float az = atan(dir.x, dir.z);
+        float ridge = 0.55 + 0.22 * sin(az * 3.0 + 0.7) + 0.13 * sin(az * 7.0 + 2.1) + 0.07 * sin(az * 17.0 + 4.0);
+        float top = uHillsHeight * ridge;
+        float rise = dir.y / max(length(dir.xz), 1e-4);
+        if (rise < top) {
+            float up = clamp(rise / max(top, 1e-4), 0.0, 1.0);
+            vec3 hill = mix(uHills.rgb, uHorizon, 0.25 + 0.45 * up);
+            sky = mix(sky, hill, uHills.a);
+        }
+    }
+    fragColor = vec4(sky, 1.0);
 }
 )";
 

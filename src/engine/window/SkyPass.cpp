@@ -1,5 +1,8 @@
 #include "engine/window/SkyPass.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/window/ShaderSources.h"
 
 namespace hv {
@@ -21,6 +24,8 @@ void SkyPass::draw(const RenderCamera& camera, float aspect, const Sky& sky) {
     shader_.set("uTanHalfFov", Vec2{tanY * aspect, tanY});
     shader_.set("uTop", Vec3{sky.top.r, sky.top.g, sky.top.b});
     shader_.set("uHorizon", Vec3{sky.horizon.r, sky.horizon.g, sky.horizon.b});
+    shader_.set("uHills", sky.hills);
+    shader_.set("uHillsHeight", std::tan(std::clamp(sky.hillsHeight, 0.0f, 30.0f) * kDeg2Rad));
     // At the far plane: only where nothing was drawn.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -145,6 +145,32 @@ TEST_F(RendererTest, DrawsTheSceneWhereItProjects) {
     EXPECT_EQ(renderer_->lastStats().itemsDrawn, 5);
 }
 
+// Far hills along the horizon when the sky has them: just above the horizon the row takes their
+// colour, higher up it is plain sky; without them the horizon row is sky too.
+TEST_F(RendererTest, FarHillsRiseOverTheHorizonWhenTheSkyHasThem) {
+    struct Case {
+        const char* what;
+        float alpha;
+        bool hills;
+    };
+    for (const Case& c : {Case{"with hills", 1, true}, Case{"without", 0, false}}) {
+        SCOPED_TRACE(c.what);
+        RenderScene scene = emptyScene();
+        scene.cameras = {test::lookingAt({0, 1, -10}, {0, 1, 0})};  // level: the horizon is the middle row
+        scene.sky.hills = {0.8f, 0.1f, 0.1f, c.alpha};
+        scene.sky.hillsHeight = 5;
+        PixelImage img = draw(scene);
+        float tanHalf = std::tan(scene.cameras[0].fieldOfView * 0.5f * kDeg2Rad);
+        auto rowAt = [&](float degrees) {
+            int y = static_cast<int>(kHeight / 2.0f * (1 - std::tan(degrees * kDeg2Rad) / tanHalf));
+            return img.average(0, y - 1, kWidth, y + 1);
+        };
+        Color low = rowAt(0.5f), high = rowAt(12);
+        EXPECT_EQ(low.r - low.b > 0.1f, c.hills) << low.r << " " << low.b;
+        EXPECT_LT(high.r - high.b, 0.0f);  // the sky's blue
+    }
+}
+
 TEST_F(RendererTest, LayerCullDistancesAndDrawDistanceHideFarItems) {
     struct Case {
         const char* what;
