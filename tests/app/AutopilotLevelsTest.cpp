@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -67,6 +68,9 @@ TEST(AutopilotLevels, PlaysLevelsInParallelAndKeepsTheTableInOrder) {
     for (const char* progress : {"autopilot: level 3 of 3,1-2...", "autopilot: level 1 of 3,1-2 won (16.0 s game",
                                  "autopilot: level 2 of 3,1-2 lost (8.0 s game"})
         EXPECT_NE(r.output.find(progress), std::string::npos) << progress << "\n" << r.output;
+    // Two under way at once: the second level had started before the first one ended.
+    const std::size_t firstEnd = std::min(r.output.find("of 3,1-2 won ("), r.output.find("of 3,1-2 lost ("));
+    EXPECT_LT(r.output.find("autopilot: level 1 of 3,1-2..."), firstEnd) << r.output;
     // Each level played once, from a profile of its own.
     for (int level : {1, 2, 3}) EXPECT_TRUE(std::filesystem::is_directory(data.path + "/level" + std::to_string(level))) << level;
 
