@@ -1,12 +1,17 @@
 #include "app/AutopilotRun.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "app/RunSetup.h"
@@ -229,7 +234,8 @@ int runAutopilotLevels(const Options& o, std::ostream& out, std::ostream& err) {
     // One level in one world, headless, from a fresh profile, in a run of its own.
     auto play = [&](int level, const std::string& world) {
         std::string dir = base + "/level" + std::to_string(level);
-        fs::remove_all(dir, ec);
+        std::error_code gone;
+        fs::remove_all(dir, gone);
         std::string cmd = quote(exe.string()) + " --headless --autopilot --log-level none --scene " + quote(world) +
                           " --level " + std::to_string(level) + " --seed " + std::to_string(o.seed) + " --data-dir " +
                           quote(dir);
@@ -237,7 +243,8 @@ int runAutopilotLevels(const Options& o, std::ostream& out, std::ostream& err) {
         for (const auto& kv : o.sets) cmd += " --set " + quote(kv);
         cmd += " 2>&1";
         Row row{level, world, "error", "?", "", 0, 0};
-        if (FILE* p = popen(cmd.c_str(), "r")) {
+        // "e": the pipe is not handed on to the runs started beside this one.
+        if (FILE* p = popen(cmd.c_str(), "re")) {
             char buf[1024];
             std::string all;
             while (std::fgets(buf, sizeof buf, p)) all += buf;
@@ -261,16 +268,36 @@ int runAutopilotLevels(const Options& o, std::ostream& out, std::ostream& err) {
         }
         return row;
     };
-    std::vector<Row> rows;
-    bool allWon = true;
-    for (int level = o.levelsFrom; level <= o.levelsTo; ++level) {
-        err << "autopilot: level " << level << " of " << o.levelsFrom << "-" << o.levelsTo << "...\n";
-        Row row = play(level, worlds.front());
-        for (size_t k = 1; k < worlds.size() && row.result == "missing"; ++k) row = play(level, worlds[k]);
-        if (row.result == "missing" && worlds.size() > 1) row.world = "-";
-        allWon = allWon && row.result == "won";
-        rows.push_back(row);
-    }
+    // Up to o.jobs levels at once, each taken by the first worker free; the rows keep the order
+    // the levels were asked in, and each level's progress line shows as it starts and ends.
+    const std::vector<int>& levels = o.levels;
+    std::vector<Row> rows(levels.size());
+    std::atomic<std::size_t> next{0};
+    std::mutex talk;
+    auto worker = [&] {
+        for (std::size_t i; (i = next++) < levels.size();) {
+            const int level = levels[i];
+            {
+                std::lock_guard<std::mutex> hold(talk);
+                err << "autopilot: level " << level << " of " << o.levelsText << "...\n" << std::flush;
+            }
+            Row row = play(level, worlds.front());
+            for (size_t k = 1; k < worlds.size() && row.result == "missing"; ++k) row = play(level, worlds[k]);
+            if (row.result == "missing" && worlds.size() > 1) row.world = "-";
+            char done[256];
+            std::snprintf(done, sizeof done, "autopilot: level %d of %s %s (%.1f s game, %.2f s wall)\n", level,
+                          o.levelsText.c_str(), row.result.c_str(), row.game, row.wall);
+            std::lock_guard<std::mutex> hold(talk);
+            err << done << std::flush;
+            rows[i] = std::move(row);
+        }
+    };
+    const int jobs = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(1, o.jobs)), levels.size()));
+    std::vector<std::thread> more;
+    for (int k = 1; k < jobs; ++k) more.emplace_back(worker);
+    worker();
+    for (std::thread& t : more) t.join();
+    bool allWon = std::all_of(rows.begin(), rows.end(), [](const Row& r) { return r.result == "won"; });
     char line[512];
     std::snprintf(line, sizeof line, "%-6s %-18s %-12s %-10s %9s %9s  %s\n", "level", "world", "kind", "result", "game s",
                   "wall s", "reason");

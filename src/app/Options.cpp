@@ -81,15 +81,26 @@ Options Options::parse(const std::vector<std::string>& args) {
         else if (a == "--level") o.level = static_cast<int>(parseLong(a, value(a), 1, 10000));
         else if (a == "--levels") {
             std::string v = value(a);
-            auto dash = v.find('-');
-            if (dash == std::string::npos) {
-                o.levelsFrom = o.levelsTo = static_cast<int>(parseLong(a, v, 1, 10000));
-            } else {
-                o.levelsFrom = static_cast<int>(parseLong(a, v.substr(0, dash), 1, 10000));
-                o.levelsTo = static_cast<int>(parseLong(a, v.substr(dash + 1), 1, 10000));
+            o.levels.clear();
+            o.levelsText = v;
+            for (size_t from = 0; from <= v.size();) {
+                size_t comma = std::min(v.find(',', from), v.size());
+                std::string part = v.substr(from, comma - from);
+                from = comma + 1;
+                auto dash = part.find('-');
+                int first = 0, last = 0;
+                if (part.empty()) throw std::invalid_argument("--levels " + v + ": an empty entry in the list, expected e.g. 1-16,19,20");
+                if (dash == std::string::npos) {
+                    first = last = static_cast<int>(parseLong(a, part, 1, 10000));
+                } else {
+                    first = static_cast<int>(parseLong(a, part.substr(0, dash), 1, 10000));
+                    last = static_cast<int>(parseLong(a, part.substr(dash + 1), 1, 10000));
+                }
+                if (last < first) throw std::invalid_argument("--levels " + v + ": expected FIRST-LAST, e.g. 1-20");
+                for (int n = first; n <= last; ++n)
+                    if (std::find(o.levels.begin(), o.levels.end(), n) == o.levels.end()) o.levels.push_back(n);
             }
-            if (o.levelsTo < o.levelsFrom) throw std::invalid_argument("--levels " + v + ": expected FIRST-LAST, e.g. 1-20");
-        }
+        } else if (a == "--jobs") o.jobs = static_cast<int>(parseLong(a, value(a), 1, kMaxJobs));
         else if (a == "--seed") o.seed = static_cast<std::uint64_t>(parseLong(a, value(a), 0));
         else if (a == "--dt") {
             std::string v = value(a);
@@ -160,9 +171,10 @@ usage: haulvane [options]
 
   haulvane profile dump [--data-dir DIR]   print the stored profile as JSON
   haulvane promo dump [--data-dir DIR]     print the stored promotion list as JSON
-  haulvane autopilot [--scene S[,S2...]] --levels A-B [--seed N]   the autopilot plays
-                        each level headless from a fresh profile, in the first scene listed
-                        that has it (default: the game's worlds), and prints a table
+  haulvane autopilot [--scene S[,S2...]] --levels A-B[,C...] [--jobs N] [--seed N]
+                        the autopilot plays each level headless from a fresh profile, in the
+                        first scene listed that has it (default: the game's worlds), N levels
+                        at once (default 1), and prints a table in level order
 
 exit status: 0 success; 1 a scenario expectation failed; 2 bad options, a malformed
 script, or data that cannot be read (with one line on stderr saying what and where)

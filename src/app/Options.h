@@ -27,7 +27,13 @@ struct Options {
     bool autopilot = false;       // the autopilot plays (headless: one level, ending on its results)
     std::optional<int> level;     // the level number the first scene starts
     std::string replay;           // a replay file to play back
-    int levelsFrom = 1, levelsTo = 1;  // haulvane autopilot --levels A-B
+    // haulvane autopilot --levels A-B[,C[,D-E...]]: the levels in the order given, each once, and
+    // the list as written (for the progress lines).
+    std::vector<int> levels{1};
+    std::string levelsText = "1";
+    // The most levels a run of `haulvane autopilot` plays at once (--jobs N).
+    static constexpr long kMaxJobs = 64;
+    int jobs = 1;
     std::uint64_t seed = 0;
     std::optional<double> dt;
     std::optional<long> frames;

@@ -34,15 +34,18 @@ float levelDistance(hv::Vec3 a, hv::Vec3 b) { return std::hypot(a.x - b.x, a.z -
 
 }  // namespace
 
-bool AutopilotDriver::clickBound(hv::Engine& engine, const char* type, const char* op) {
-    hv::GameObject* found = nullptr;
+hv::GameObject* AutopilotDriver::shownBound(const char* type, const char* op) const {
     for (const auto& h : scan_.buttons) {
         hv::GameObject* g = h.get();
         if (!g || !g->activeInHierarchy()) continue;
         for (const auto& bd : g->GetComponent<hv::Button>()->onClick)
-            if (hv::bindingMatches(bd, type, op, std::nullopt)) found = g;
-        if (found) break;
+            if (hv::bindingMatches(bd, type, op, std::nullopt)) return g;
     }
+    return nullptr;
+}
+
+bool AutopilotDriver::clickBound(hv::Engine& engine, const char* type, const char* op) {
+    hv::GameObject* found = shownBound(type, op);
     if (!found) return false;
     hv::UiScreen screen = hv::UiScreen::of(engine.input());
     hv::UiRect rect;
@@ -308,7 +311,9 @@ void AutopilotDriver::driveFrame(hv::Engine& engine) {
         if (pressNext && clickCooldown_ == 0) clickBound(engine, "GameOverMenuManager", "NextLevel");
         return;
     }
-    if (!MConstants::isGameStarted && !destination.get()) {
+    // Before the start: START, as a player presses it; the mission holds the driving controls
+    // off until then. Only a drive to a destination in a scene that shows no START sets off at once.
+    if (!MConstants::isGameStarted && (!destination.get() || shownBound("ReadyToGO", "StartGame"))) {
         setInputs(engine, 0, 0, 0, false);
         if (clickCooldown_ == 0 && !clickBound(engine, "ReadyToGO", "StartGame")) status_ = "waiting for the start";
         return;

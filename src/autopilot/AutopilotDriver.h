@@ -67,6 +67,8 @@ public:
 
 private:
     void driveFrame(hv::Engine& engine);
+    // The first shown button bound to Type.Operation, or none.
+    hv::GameObject* shownBound(const char* type, const char* op) const;
     // Presses the first shown button bound to Type.Operation; false when none is shown.
     bool clickBound(hv::Engine& engine, const char* type, const char* op);
     hv::GameObject* chooseTarget(const hv::World& world, bool& isRace);

@@ -20,9 +20,10 @@ bool inHarbour(hv::Vec3 p) { return p.x > 606 && p.x < 832 && std::fabs(p.z) < 2
 }  // namespace
 
 // The city as shipped, its levels switched off: a car put at Places/Start, the autopilot told to
-// plan to Places/Quay. The route runs along the streets (far longer than the straight line,
-// never through the harbour).
-TEST(AutopilotMegaCity, PlansFromTheStartToTheQuayByTheStreets) {
+// drive to Places/Quay. It presses START (the mission holds the driving controls off until then),
+// plans along the streets (far longer than the straight line, never through the harbour) and
+// gets to the quay by them.
+TEST(AutopilotMegaCity, DrivesFromTheStartToTheQuayByTheStreets) {
     GameRun run;
     std::string err;
     ASSERT_TRUE(run.start({}, "MegaCity", err)) << err;
@@ -42,7 +43,8 @@ TEST(AutopilotMegaCity, PlansFromTheStartToTheQuayByTheStreets) {
     AutopilotDriver& pilot = run.session->autopilot();
     pilot.destination = hv::Handle<hv::GameObject>(quay);
     run.session->setAutopilot(true);
-    run.frames(1);
+    for (int n = 0; n < 60 && pilot.route().points.empty(); ++n) run.frames(1);
+    EXPECT_TRUE(MConstants::isGameStarted);
     const RouteGraph::Route& route = pilot.route();
     ASSERT_TRUE(route.byRoad);
     const float straight = levelDistance(start->transform().position(), quay->transform().position());
@@ -50,6 +52,19 @@ TEST(AutopilotMegaCity, PlansFromTheStartToTheQuayByTheStreets) {
     EXPECT_LT(route.length, straight * 1.6f);
     for (hv::Vec3 p : route.points) EXPECT_FALSE(inHarbour(p)) << p.x << " " << p.z;
 
+    bool wet = false;
+    float closest = 1e9f;
+    for (int n = 0; n < 60 * 240 && closest > 3; ++n) {
+        run.frames(1);
+        hv::Vec3 p = car->transform().position();
+        wet = wet || inHarbour(p);
+        closest = std::min(closest, levelDistance(p, quay->transform().position()));
+    }
+    std::printf("route %.0f m (straight %.0f m), %d ways, %d nodes; reached at %.1f s of game time\n", double(route.length), double(straight),
+                pilot.routes().roadCount(), pilot.routes().nodeCount(), run.engine().time().time);
+    EXPECT_LE(closest, 3.0f) << car->transform().position().x << " " << car->transform().position().z;
+    EXPECT_FALSE(wet);
+    EXPECT_FALSE(MConstants::isGameOver);
 }
 
 // The off-road world: its trails (and bridges) make one graph; from the depot's start to the
@@ -72,18 +87,17 @@ TEST(AutopilotOffroad, PlansFromTheDepotToTheFarmAlongTheTrailsOverTheBridge) {
     EXPECT_GT(r.length, levelDistance(start->transform().position(), farm->transform().position()));
 }
 
-// On the off-road world's trails: from the depot's start back along DepotTrack to the depot yard's
-// gate, in a car put there (no level is played, so the world has no car of its own).
+// On the off-road world's trails: from the depot's start back along DepotTrack and into the depot
+// yard, in a car put there (no level is played, so the world has no car of its own). The track
+// runs downhill to the yard's foot and up again to the yard: only a car under power gets there.
 TEST(AutopilotOffroad, DrivesFromTheDepotStartToTheDepotAlongTheTrail) {
     GameRun run;
     std::string err;
     ASSERT_TRUE(run.start({}, "Offroad5Day", err)) << err;
     run.seconds(0.2);
     hv::GameObject* start = run.find("Places/Start_Depot");
-    ASSERT_TRUE(start && run.find("Places/Depot"));
-    // The track's end at the depot yard's gate (the last leg into the yard, off the trail, is left out).
-    hv::GameObject* depot = run.world().CreateObject("TrackEnd");
-    depot->transform().setPosition({-100, 10, -930});
+    hv::GameObject* depot = run.find("Places/Depot");
+    ASSERT_TRUE(start && depot);
     // No level's zones to head for: only the destination.
     run.find("Levels")->SetActive(false);
     hv::GameObject* car = run.world().Instantiate(run.engine().scenes().templates().get("Vehicle4", "test"),
@@ -99,6 +113,7 @@ TEST(AutopilotOffroad, DrivesFromTheDepotStartToTheDepotAlongTheTrail) {
         run.frames(1);
         closest = std::min(closest, levelDistance(car->transform().position(), depot->transform().position()));
     }
+    EXPECT_TRUE(MConstants::isGameStarted);
     EXPECT_TRUE(pilot.route().byRoad);
     EXPECT_LE(closest, 3.0f) << car->transform().position().x << " " << car->transform().position().z;
 }
