@@ -11,7 +11,8 @@ HV_REGISTER(WaypointCircuit, Behaviour) {
     t.field("waypoints", &WaypointCircuit::waypoints)
         .field("smoothRoute", &WaypointCircuit::smoothRoute)
         .field("road", &WaypointCircuit::road)
-        .field("roadStep", &WaypointCircuit::roadStep);
+        .field("roadStep", &WaypointCircuit::roadStep)
+        .field("fillStep", &WaypointCircuit::fillStep);
 }
 
 void WaypointCircuit::Awake() { Refresh(); }
@@ -49,6 +50,16 @@ std::vector<Vec3> WaypointCircuit::roadPoints(const RoadBuilder& r) const {
 }
 
 void WaypointCircuit::SetPoints(std::vector<Vec3> points) {
+    if (fillStep > 0 && points.size() >= 2) {
+        // Each gap longer than fillStep is cut into equal pieces no longer than it.
+        std::vector<Vec3> filled;
+        for (size_t i = 0; i < points.size(); ++i) {
+            Vec3 a = points[i], b = points[(i + 1) % points.size()];
+            int pieces = std::max(1, static_cast<int>(std::ceil(distance(a, b) / std::max(fillStep, 0.5f) - 1e-4f)));
+            for (int k = 0; k < pieces; ++k) filled.push_back(lerp(a, b, static_cast<float>(k) / static_cast<float>(pieces)));
+        }
+        points = std::move(filled);
+    }
     points_ = std::move(points);
     distances_.assign(points_.size() + 1, 0);
     length_ = 0;

@@ -1,7 +1,10 @@
 #pragma once
 // A closed route through points in order: the listed waypoints, points every `roadStep` metres
 // along a road's centre line on its surface (round a closed road; out along an open one and back),
-// or else the object's children in order. Distances run along the route from the first point and wrap at its length; the
+// or else the object's children in order. With `fillStep` set, a long gap between two listed points
+// gets points every fillStep metres or less along the straight between them, so a route written as
+// its rounded corners has its points spread evenly down the streets (a smoothed route keeps to the
+// straights). Distances run along the route from the first point and wrap at its length; the
 // route can be smoothed through the points (Catmull-Rom).
 
 #include <vector>
@@ -21,6 +24,7 @@ public:
     bool smoothRoute = true;
     Handle<RoadBuilder> road;
     float roadStep = 10;
+    float fillStep = 0;  // metres; 0 leaves the points as listed
 
     void Awake() override;
     // Reads the points' positions again (after they moved).

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kits/RouteProgress.h"
 #include "kits/WaypointCircuit.h"
@@ -63,6 +65,72 @@ TEST(WaypointCircuit, EmptyAndSinglePointRoutes) {
     c.SetPoints({{5, 0, 5}});
     EXPECT_FLOAT_EQ(c.length(), 0);
     EXPECT_TRUE(near(c.routePosition(10), {5, 0, 5}));
+}
+
+// A 300 m square street loop written as its corners, each rounded with radius 15 m by two points
+// on the arc between the two where it meets the straights.
+std::vector<Vec3> roundedSquare() {
+    const float r = 15, side = 300;
+    const Vec3 corners[] = {{0, 0, 0}, {0, 0, side}, {side, 0, side}, {side, 0, 0}};
+    std::vector<Vec3> pts;
+    for (int c = 0; c < 4; ++c) {
+        Vec3 at = corners[c], from = corners[(c + 3) % 4], to = corners[(c + 1) % 4];
+        Vec3 in = (from - at).normalized(), out = (to - at).normalized();
+        Vec3 centre = at + (in + out) * r;
+        for (int k = 0; k <= 3; ++k) {
+            float a = 1.5707963f * static_cast<float>(k) / 3;
+            pts.push_back(centre - out * (r * std::cos(a)) - in * (r * std::sin(a)));
+        }
+    }
+    return pts;
+}
+
+// The sharpest turn back of the smoothed route against the straight pieces it runs along:
+// the least dot product of the route's direction with its segment's direction.
+float worstHeading(const WaypointCircuit& c) {
+    float worst = 1;
+    for (float d = 0; d < c.length(); d += 0.5f) {
+        int i = 0;
+        while (i + 1 < c.count() && c.pointDistance(i + 1) <= d) ++i;
+        Vec3 seg = (c.point(i + 1) - c.point(i)).normalized();
+        worst = std::min(worst, hv::dot(c.routeDirection(d), seg));
+    }
+    return worst;
+}
+
+TEST(WaypointCircuit, FillStepSpreadsPointsEvenlyDownTheStraights) {
+    WaypointCircuit c;
+    c.fillStep = 12;
+    c.SetPoints(roundedSquare());
+    // Corners of 3 pieces of 7.9 m each; straights of 270 m in 23 pieces of 11.7 m.
+    EXPECT_EQ(c.count(), 4 * (3 + 23));
+    float shortest = 1e9f, longest = 0;
+    for (int i = 0; i < c.count(); ++i) {
+        float gap = hv::distance(c.point(i), c.point(i + 1));
+        shortest = std::min(shortest, gap);
+        longest = std::max(longest, gap);
+    }
+    EXPECT_LE(longest, 12.0f);
+    EXPECT_GT(shortest, 7.5f);
+    EXPECT_NEAR(c.length(), 4 * (270 + 3 * 2 * 15 * std::sin(0.2617994f)), 0.01f);  // the arcs as chords
+    // The listed points stay where they were, in order.
+    EXPECT_TRUE(near(c.point(0), roundedSquare()[0]));
+    EXPECT_TRUE(near(c.point(3), roundedSquare()[3]));
+    EXPECT_TRUE(near(c.point(26), roundedSquare()[4]));
+}
+
+TEST(WaypointCircuit, EvenPointsKeepTheSmoothedRouteFromLoopingAtCorners) {
+    // Only the corner points: the long straights bend the smoothed route back on itself where it
+    // enters the corners. Filled down the straights, it follows them and the corners forwards.
+    WaypointCircuit bunched;
+    bunched.SetPoints(roundedSquare());
+    EXPECT_LT(worstHeading(bunched), 0.0f);
+    WaypointCircuit even;
+    even.fillStep = 12;
+    even.SetPoints(roundedSquare());
+    EXPECT_GT(worstHeading(even), 0.9f);
+    // And it keeps to the straight between the corners (within a hand's width where it leaves them).
+    for (float d = 30; d < 260; d += 5) EXPECT_NEAR(even.routePosition(d).x, 0, 0.15f) << d;
 }
 
 // Drives a point round the square in 2 m steps, `steps` times, forwards or backwards.

@@ -10,6 +10,7 @@
 #include "../TrackSession.h"
 #include "WorldFixture.h"
 #include "kits/TrafficSystem.h"
+#include "kits/WaypointCircuit.h"
 #include "kits/world/BlockBuilder.h"
 #include "kits/world/BridgeBuilder.h"
 #include "kits/world/RoadBuilder.h"
@@ -201,6 +202,32 @@ TEST_F(MegaCityTest, ThePlacesForTheMissionsStandOnDryGround) {
         ASSERT_NE(c, nullptr) << path;
         EXPECT_NE(c->gameObject().tag(), WaterBuilder::kTag) << path;
         EXPECT_LT(std::fabs(hit.point.y), 0.5f) << path << " on " << c->gameObject().path();
+    }
+}
+
+TEST_F(MegaCityTest, TheDowntownRaceRouteRunsClearAlongTheStreets) {
+    // Level 17's circuit (its level is off here, so its points are read by hand): across both
+    // lanes and a car's width either side, straight down from above every 3 m of the smoothed
+    // route the first thing met is the asphalt, so no building, lamp or kerb stands on it, and
+    // the route never turns back on itself.
+    ASSERT_TRUE(city->loaded);
+    auto* circuit = city->component<WaypointCircuit>("Levels/Level17/Route");
+    ASSERT_NE(circuit, nullptr);
+    circuit->Refresh();
+    EXPECT_GT(circuit->count(), 200);
+    EXPECT_NEAR(circuit->length(), 4 * (690 + 15 * 1.5708f), 5);
+    for (int i = 0; i < circuit->count(); ++i) EXPECT_LE(distance(circuit->point(i), circuit->point(i + 1)), 12.01f) << i;
+    for (float d = 0; d < circuit->length(); d += 3) {
+        Vec3 p = circuit->routePosition(d), dir = circuit->routeDirection(d);
+        Vec3 chord = (circuit->routePosition(d + 3) - circuit->routePosition(d - 3)).normalized();
+        ASSERT_GT(dot(dir, chord), 0.9f) << "at " << d << " m";
+        Vec3 right = cross(Vec3::up(), dir).normalized();
+        for (float side : {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f}) {
+            RaycastHit hit;
+            const Collider* c = groundUnder(p + right * side, hit);
+            ASSERT_NE(c, nullptr) << "at " << d << " m, " << side << " m to the side";
+            EXPECT_NEAR(hit.point.y, 0.04f, 0.03f) << "at " << d << " m, " << side << " m to the side: " << c->gameObject().path();
+        }
     }
 }
 
