@@ -3,6 +3,16 @@
 #ifdef HV_HAS_WINDOW
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include <epoxy/gl.h>
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 #include "app/AutopilotRun.h"
 #include "app/RunSetup.h"
@@ -29,6 +39,40 @@ namespace {
 
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Seconds since this process started, for the start-up line of the log. Linux keeps the start
+// in clock ticks since boot (/proc/self/stat, field 22), which the boot clock counts alike; elsewhere
+// (or when that cannot be read) the time since this file's statics were made, just before main.
+const double kStaticsMade = steadySeconds();
+double secondsSinceProcessStart() {
+    double sinceStatics = steadySeconds() - kStaticsMade;
+#ifdef __linux__
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    timespec boot{};
+    if (std::getline(stat, line) && clock_gettime(CLOCK_BOOTTIME, &boot) == 0) {
+        // The command name (field 2) is in parentheses and may hold spaces: count after it.
+        std::size_t close = line.rfind(')');
+        unsigned long long ticks = 0;
+        int field = 2;
+        for (std::size_t i = close == std::string::npos ? line.size() : close + 1; i < line.size(); ++i) {
+            if (line[i] == ' ') {
+                if (++field == 22) {
+                    ticks = std::strtoull(line.c_str() + i + 1, nullptr, 10);
+                    break;
+                }
+            }
+        }
+        long perSecond = sysconf(_SC_CLK_TCK);
+        if (ticks > 0 && perSecond > 0) {
+            double since = static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) * 1e-9 -
+                           static_cast<double>(ticks) / static_cast<double>(perSecond);
+            if (since >= sinceStatics) return since;
+        }
+    }
+#endif
+    return sinceStatics;
 }
 
 // Components of the physics body type, for the overlay; none while no such type exists.
@@ -152,6 +196,15 @@ void WindowedRun::draw() {
                         bodyCount(engine.world()));
         ui_->render();
         window_->swapBuffers();
+        if (!firstFrameShown_) {
+            // Start-up time is watched (bench/windowed-start.sh reads this line): the frame counts
+            // once the driver has finished drawing it.
+            glFinish();
+            firstFrameShown_ = true;
+            char line[64];
+            std::snprintf(line, sizeof line, "first frame after %.0f ms", secondsSinceProcessStart() * 1e3);
+            engine.log().write(hv::LogLevel::Info, line);
+        }
     }
     if (scripted_) {
         syncScreen();
