@@ -96,6 +96,9 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
     wo.width = width;
     wo.height = height;
     wo.fullscreen = fullscreen;
+    // The fonts and pictures need no window: they are made on other threads while it opens.
+    ui_ = std::make_unique<hv::UiRenderer>();
+    ui_->prepare();
     window_ = std::make_unique<hv::Window>(wo);
     // Shaders linked once are kept in the data folder for the next start.
     hv::ShaderCache::setFolder(session.engine().options().dataDir);
@@ -106,7 +109,6 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
     quality.setMachineLevel(hv::QualitySettings::levelForRenderer(window_->rendererName()));
     quality.setLevel(QualityChoice::level(session.engine().services().settings, nullptr, quality.machineLevel()), true);
     *wantedQuality_ = quality.level();
-    ui_ = std::make_unique<hv::UiRenderer>();
     ui_->init(window_->sdlWindow(), window_->glContext());  // without it the game runs with no UI drawn
     // Opened once the first frame is on screen (see draw): finding the sound card can take as
     // long as everything else a start does.
