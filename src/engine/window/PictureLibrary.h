@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/PictureSource.h"
+#include "engine/window/MipChain.h"
 
 namespace hv {
 
@@ -37,11 +38,16 @@ public:
     const Texture* find(std::string_view name) const;
 
 private:
+    // A picture as made on a worker: its pixels and its smaller levels.
+    struct Made {
+        std::optional<Picture> picture;
+        MipChain levels;
+    };
     const Texture* upload(const std::string& name) const;
 
     // Every known name; a texture id of 0 means not uploaded yet.
     mutable std::unordered_map<std::string, Texture> textures_;
-    mutable std::unordered_map<std::string, std::shared_future<std::optional<Picture>>> made_;
+    mutable std::unordered_map<std::string, std::shared_future<Made>> made_;
     std::vector<std::future<void>> workers_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/window/MipChain.h"
 #include "engine/window/ProceduralTexture.h"
 
 namespace hv {
@@ -56,7 +57,7 @@ GLuint TextureLibrary::upload(const PixelImage& image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // The image's top row lands at v = 0.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    MipChain::make(image.data(), image.width(), image.height()).upload();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
