@@ -103,6 +103,7 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
     // Shaders linked once are kept in the data folder for the next start.
     hv::ShaderCache::setFolder(session.engine().options().dataDir);
     renderer_ = std::make_unique<hv::Renderer>();
+    renderer_->textures().prepareBuiltIns();  // made while the scene loads
     // Software OpenGL draws every pixel on the CPU: a first run there starts at a low level, on a
     // real GPU at a high one; a level the player chose wins (the menu applies the same choice).
     hv::QualitySettings& quality = session.engine().services().quality;
