@@ -199,11 +199,12 @@ void WindowedRun::draw() {
                         bodyCount(engine.world()));
         ui_->render();
         window_->swapBuffers();
-        if (!firstFrameShown_) {
+        static bool firstFrameShown = false;  // the start's: a replay's window comes later
+        if (!firstFrameShown) {
             // Start-up time is watched (bench/windowed-start.sh reads this line): the frame counts
             // once the driver has finished drawing it.
             glFinish();
-            firstFrameShown_ = true;
+            firstFrameShown = true;
             char line[64];
             std::snprintf(line, sizeof line, "first frame after %.0f ms", secondsSinceProcessStart() * 1e3);
             engine.log().write(hv::LogLevel::Info, line);

@@ -62,7 +62,6 @@ private:
     std::unique_ptr<hv::UiRenderer> ui_;
     std::unique_ptr<hv::AudioDevice> audio_;
     long draws_ = 0;  // frames drawn (or skipped while minimised)
-    bool firstFrameShown_ = false;
     std::unique_ptr<hv::DevOverlay> overlay_;
     std::unique_ptr<hv::SdlInput> input_;
     std::unique_ptr<hv::RenderScene> scene_;
