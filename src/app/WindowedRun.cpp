@@ -3,6 +3,16 @@
 #ifdef HV_HAS_WINDOW
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include <epoxy/gl.h>
+#ifdef __linux__
+#include <unistd.h>
+#endif
 
 #include "app/AutopilotRun.h"
 #include "app/RunSetup.h"
@@ -31,6 +41,40 @@ double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Seconds since this process started, for the start-up line of the log. Linux keeps the start
+// in clock ticks since boot (/proc/self/stat, field 22), which the boot clock counts alike; elsewhere
+// (or when that cannot be read) the time since this file's statics were made, just before main.
+const double kStaticsMade = steadySeconds();
+double secondsSinceProcessStart() {
+    double sinceStatics = steadySeconds() - kStaticsMade;
+#ifdef __linux__
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    timespec boot{};
+    if (std::getline(stat, line) && clock_gettime(CLOCK_BOOTTIME, &boot) == 0) {
+        // The command name (field 2) is in parentheses and may hold spaces: count after it.
+        std::size_t close = line.rfind(')');
+        unsigned long long ticks = 0;
+        int field = 2;
+        for (std::size_t i = close == std::string::npos ? line.size() : close + 1; i < line.size(); ++i) {
+            if (line[i] == ' ') {
+                if (++field == 22) {
+                    ticks = std::strtoull(line.c_str() + i + 1, nullptr, 10);
+                    break;
+                }
+            }
+        }
+        long perSecond = sysconf(_SC_CLK_TCK);
+        if (ticks > 0 && perSecond > 0) {
+            double since = static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) * 1e-9 -
+                           static_cast<double>(ticks) / static_cast<double>(perSecond);
+            if (since >= sinceStatics) return since;
+        }
+    }
+#endif
+    return sinceStatics;
+}
+
 // Components of the physics body type, for the overlay; none while no such type exists.
 int bodyCount(const hv::World& world) {
     const hv::TypeInfo* body = hv::TypeRegistry::instance().find("Rigidbody");
@@ -52,17 +96,20 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
     wo.width = width;
     wo.height = height;
     wo.fullscreen = fullscreen;
+    // The fonts and pictures need no window: they are made on other threads while it opens.
+    ui_ = std::make_unique<hv::UiRenderer>();
+    ui_->prepare();
     window_ = std::make_unique<hv::Window>(wo);
     // Shaders linked once are kept in the data folder for the next start.
     hv::ShaderCache::setFolder(session.engine().options().dataDir);
     renderer_ = std::make_unique<hv::Renderer>();
+    renderer_->textures().prepareBuiltIns();  // made while the scene loads
     // Software OpenGL draws every pixel on the CPU: a first run there starts at a low level, on a
     // real GPU at a high one; a level the player chose wins (the menu applies the same choice).
     hv::QualitySettings& quality = session.engine().services().quality;
     quality.setMachineLevel(hv::QualitySettings::levelForRenderer(window_->rendererName()));
     quality.setLevel(QualityChoice::level(session.engine().services().settings, nullptr, quality.machineLevel()), true);
     *wantedQuality_ = quality.level();
-    ui_ = std::make_unique<hv::UiRenderer>();
     ui_->init(window_->sdlWindow(), window_->glContext());  // without it the game runs with no UI drawn
     // Opened once the first frame is on screen (see draw): finding the sound card can take as
     // long as everything else a start does.
@@ -152,6 +199,16 @@ void WindowedRun::draw() {
                         bodyCount(engine.world()));
         ui_->render();
         window_->swapBuffers();
+        static bool firstFrameShown = false;  // the start's: a replay's window comes later
+        if (!firstFrameShown) {
+            // Start-up time is watched (bench/windowed-start.sh reads this line): the frame counts
+            // once the driver has finished drawing it.
+            glFinish();
+            firstFrameShown = true;
+            char line[64];
+            std::snprintf(line, sizeof line, "first frame after %.0f ms", secondsSinceProcessStart() * 1e3);
+            engine.log().write(hv::LogLevel::Info, line);
+        }
     }
     if (scripted_) {
         syncScreen();

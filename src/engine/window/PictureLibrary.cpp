@@ -15,11 +15,22 @@ PictureLibrary::~PictureLibrary() {
 void PictureLibrary::load() {
     release();
     constexpr std::size_t kWorkers = 3;
-    std::vector<std::vector<std::packaged_task<std::optional<Picture>()>>> shares(kWorkers);
+    std::vector<std::vector<std::packaged_task<Made()>>> shares(kWorkers);
     std::size_t i = 0;
     for (const std::string& name : PictureSource::names()) {
         textures_.emplace(name, Texture{});
-        std::packaged_task<std::optional<Picture>()> task([name] { return PictureSource::make(name); });
+        std::packaged_task<Made()> task([name] {
+            Made m{PictureSource::make(name), {}};
+            if (!m.picture) return m;
+            const Picture& p = *m.picture;
+            // Pixels that do not fill the picture's size would be read past their end.
+            if (p.width <= 0 || p.height <= 0 ||
+                p.rgba.size() != static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4)
+                m.picture.reset();
+            else
+                m.levels = MipChain::make(p.rgba.data(), p.width, p.height);
+            return m;
+        });
         made_.emplace(name, task.get_future().share());
         shares[i++ % kWorkers].push_back(std::move(task));
     }
@@ -33,10 +44,10 @@ void PictureLibrary::load() {
 const PictureLibrary::Texture* PictureLibrary::upload(const std::string& name) const {
     auto pending = made_.find(name);
     if (pending == made_.end()) return nullptr;
-    const std::optional<Picture> made = pending->second.get();
+    const std::shared_future<Made> made = pending->second;
     made_.erase(pending);
-    if (!made) return nullptr;
-    const Picture& p = *made;
+    if (!made.get().picture) return nullptr;
+    const Picture& p = *made.get().picture;
     Texture& t = textures_[name];
     t = {0, p.width, p.height, p.border};
     GLint bound = 0;
@@ -45,7 +56,7 @@ const PictureLibrary::Texture* PictureLibrary::upload(const std::string& name) c
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    made.get().levels.upload();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -1,7 +1,7 @@
 #pragma once
-// The UI pictures as GL textures, looked up by name. Needs a current GL context. A picture is
-// drawn on worker threads from load() on, while the start goes on, and uploaded the first time
-// it is asked for.
+// The UI pictures as GL textures, looked up by name. A picture is drawn on worker threads from
+// load() on (which needs no GL context, so it may run before the window opens), while the start
+// goes on, and uploaded the first time it is asked for (with the context current).
 
 #include <future>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/PictureSource.h"
+#include "engine/window/MipChain.h"
 
 namespace hv {
 
@@ -30,16 +31,23 @@ public:
     // Starts making every picture PictureSource lists; each is uploaded when first found.
     void load();
     void release();  // while the context that loaded them is current
+    // Whether load() ran since the last release().
+    bool started() const { return !textures_.empty() || !workers_.empty(); }
     // Uploads the picture on its first call (waiting for it to be made); nullptr when
     // PictureSource has no such picture.
     const Texture* find(std::string_view name) const;
 
 private:
+    // A picture as made on a worker: its pixels and its smaller levels.
+    struct Made {
+        std::optional<Picture> picture;
+        MipChain levels;
+    };
     const Texture* upload(const std::string& name) const;
 
     // Every known name; a texture id of 0 means not uploaded yet.
     mutable std::unordered_map<std::string, Texture> textures_;
-    mutable std::unordered_map<std::string, std::shared_future<std::optional<Picture>>> made_;
+    mutable std::unordered_map<std::string, std::shared_future<Made>> made_;
     std::vector<std::future<void>> workers_;
 };
 

@@ -27,9 +27,10 @@ void RenderTarget::release() {
     glDeleteFramebuffers(1, &fbo_);
     glDeleteFramebuffers(1, &resolveFbo_);
     glDeleteRenderbuffers(1, &color_);
+    glDeleteTextures(1, &colorTexture_);
     glDeleteRenderbuffers(1, &depth_);
     glDeleteRenderbuffers(1, &resolveColor_);
-    fbo_ = color_ = depth_ = resolveFbo_ = resolveColor_ = 0;
+    fbo_ = color_ = colorTexture_ = depth_ = resolveFbo_ = resolveColor_ = 0;
 }
 
 void RenderTarget::resize(int width, int height, int samples) {
@@ -42,11 +43,27 @@ void RenderTarget::resize(int width, int height, int samples) {
                           " is not positive");
     release();
     width_ = width, height_ = height, samples_ = samples;
-    color_ = makeBuffer(GL_RGBA8, width, height, samples);
     depth_ = makeBuffer(GL_DEPTH_COMPONENT24, width, height, samples);
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    if (samples > 0) {
+        color_ = makeBuffer(GL_RGBA8, width, height, samples);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+    } else {
+        // A texture, so that the picture can be drawn onto the window (PresentPass).
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glGenTextures(1, &colorTexture_);
+        glBindTexture(GL_TEXTURE_2D, colorTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_, 0);
+    }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok && samples > 0) {

@@ -21,6 +21,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     int samples() const { return samples_; }
+    // The colour as a texture (clamped at its edges), when not multisampled; else 0.
+    GLuint colorTexture() const { return colorTexture_; }
 
     // Resolves into the window's back buffer of the same size, or (not multisampled) stretches
     // to one of another size.
@@ -31,7 +33,7 @@ public:
 private:
     void release();
 
-    GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+    GLuint fbo_ = 0, color_ = 0, colorTexture_ = 0, depth_ = 0;
     GLuint resolveFbo_ = 0, resolveColor_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0;
 };

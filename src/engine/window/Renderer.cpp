@@ -48,7 +48,7 @@ RenderStats Renderer::render(const RenderScene& scene, int width, int height) {
     int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
     windowTarget_.resize(w, h, quality_.msaaSamples);
     drawFrame(scene, windowTarget_);
-    windowTarget_.blitToWindow(width, height);
+    present_.draw(windowTarget_, width, height);
     return stats_;
 }
 

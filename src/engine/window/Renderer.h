@@ -7,6 +7,7 @@
 
 #include "engine/window/EffectsPass.h"
 #include "engine/window/MeshBatcher.h"
+#include "engine/window/PresentPass.h"
 #include "engine/window/RenderTarget.h"
 #include "engine/window/ShadowMap.h"
 #include "engine/window/SkyPass.h"
@@ -46,6 +47,7 @@ private:
     TextureLibrary textures_;
     Shader lit_, depth_;
     SkyPass sky_;
+    PresentPass present_;
     EffectsPass effects_;
     ShadowMap shadowMap_;
     MeshBatcher opaque_, blended_, casters_;

@@ -18,16 +18,28 @@ std::string& folderSetting() {
     return f;
 }
 
-constexpr char kMagic[8] = {'H', 'V', 'P', 'R', 'O', 'G', '0', '1'};
+constexpr char kMagic[8] = {'H', 'V', 'P', 'R', 'O', 'G', '0', '2'};
 
-// File layout: magic, key (8 bytes), binary format (4), binary length (4), checksum (8), binary.
+// File layout: magic, key (8 bytes), binary format (4), binary length (4), checksum (8), length
+// of the driver's name (4), the driver's name ("vendor | renderer | version"), binary.
 struct Header {
     char magic[8];
     std::uint64_t key;
     std::uint32_t format;
     std::uint32_t length;
     std::uint64_t checksum;
+    std::uint32_t driverLength;
 };
+
+const char* glText(GLenum what) {
+    const auto* text = reinterpret_cast<const char*>(glGetString(what));
+    return text ? text : "";
+}
+
+// The driver a binary was made by: only the same one may load it.
+std::string driverName() {
+    return std::string(glText(GL_VENDOR)) + " | " + glText(GL_RENDERER) + " | " + glText(GL_VERSION);
+}
 
 std::uint64_t fnv1a(const void* data, std::size_t n, std::uint64_t h = 1469598103934665603ull) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -66,10 +78,8 @@ std::uint64_t ShaderCache::key(const std::string& vertex, const std::string& fra
     std::uint64_t h = fnv1a(vertex.data(), vertex.size());
     h = fnv1a("\n--\n", h);
     h = fnv1a(fragment.data(), fragment.size(), h);
-    h = fnv1a(reinterpret_cast<const char*>(glGetString(GL_VENDOR)), h);
-    h = fnv1a(reinterpret_cast<const char*>(glGetString(GL_RENDERER)), h);
-    h = fnv1a(reinterpret_cast<const char*>(glGetString(GL_VERSION)), h);
-    return h;
+    const std::string driver = driverName();
+    return fnv1a(driver.data(), driver.size(), h);
 }
 
 std::string ShaderCache::path(const std::string& name, std::uint64_t k) {
@@ -87,11 +97,18 @@ GLuint ShaderCache::load(const std::string& name, const std::string& vertex, con
     Header h;
     if (bytes.size() < sizeof h) return 0;
     std::memcpy(&h, bytes.data(), sizeof h);
-    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != k || h.length != bytes.size() - sizeof h ||
-        h.length == 0 || fnv1a(bytes.data() + sizeof h, h.length) != h.checksum)
+    const std::string driver = driverName();
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != k || h.driverLength != driver.size() ||
+        bytes.size() - sizeof h < h.driverLength || h.length != bytes.size() - sizeof h - h.driverLength ||
+        h.length == 0)
+        return 0;
+    // Another driver's binary (a new GPU or driver under a clashing key) is never handed over.
+    const char* binary = bytes.data() + sizeof h + h.driverLength;
+    if (driver.compare(0, driver.size(), bytes.data() + sizeof h, h.driverLength) != 0 ||
+        fnv1a(binary, h.length) != h.checksum)
         return 0;
     GLuint program = glCreateProgram();
-    glProgramBinary(program, h.format, bytes.data() + sizeof h, static_cast<GLsizei>(h.length));
+    glProgramBinary(program, h.format, binary, static_cast<GLsizei>(h.length));
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {  // the driver changed under the same name, or refuses it: compile instead
@@ -113,12 +130,14 @@ void ShaderCache::store(GLuint program, const std::string& name, const std::stri
     GLsizei written = 0;
     glGetProgramBinary(program, length, &written, &format, binary.data());
     if (written <= 0) return;
-    Header h;
+    Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.key = key(vertex, fragment);
     h.format = format;
     h.length = static_cast<std::uint32_t>(written);
     h.checksum = fnv1a(binary.data(), h.length);
+    const std::string driver = driverName();
+    h.driverLength = static_cast<std::uint32_t>(driver.size());
     std::error_code ec;
     const std::string file = path(name, h.key);
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
@@ -128,6 +147,7 @@ void ShaderCache::store(GLuint program, const std::string& name, const std::stri
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         if (!out) return;
         out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        out.write(driver.data(), static_cast<std::streamsize>(driver.size()));
         out.write(binary.data(), h.length);
         if (!out) {
             out.close();
@@ -136,7 +156,19 @@ void ShaderCache::store(GLuint program, const std::string& name, const std::stri
         }
     }
     std::filesystem::rename(part, file, ec);
-    if (ec) std::filesystem::remove(part, ec);
+    if (ec) {
+        std::filesystem::remove(part, ec);
+        return;
+    }
+    // This program's files for other sources or drivers are stale now: they would only pile up.
+    const std::string prefix = fileSafe(name) + "-";
+    const std::filesystem::path kept = std::filesystem::path(file).filename();
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path(), ec)) {
+        const std::string other = entry.path().filename().string();
+        if (entry.path().filename() != kept && other.rfind(prefix, 0) == 0 && other.size() == kept.string().size() &&
+            other.ends_with(".bin"))
+            std::filesystem::remove(entry.path(), ec);
+    }
 }
 
 }  // namespace hv

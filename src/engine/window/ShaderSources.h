@@ -203,4 +203,21 @@ uniform vec3 uCameraPosition;
 void main() { fragColor = vec4(applyFog(vColor.rgb, distance(vWorld, uCameraPosition)), vColor.a); }
 )";
 
+// The drawn frame onto the window: a rectangle (strip of four corners) mapping the picture's
+// corners to the window's.
+inline constexpr const char* kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+    vUv = vec2(gl_VertexID & 1, gl_VertexID >> 1);
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kPresentFragment = R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uPicture;
+void main() { fragColor = texture(uPicture, vUv); }
+)";
+
 }  // namespace hv::shaders

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/window/MipChain.h"
 #include "engine/window/ProceduralTexture.h"
 
 namespace hv {
@@ -23,13 +24,40 @@ PixelImage builtIn(const std::string& name) {
 
 }  // namespace
 
+struct TextureLibrary::Made {
+    PixelImage image;
+    MipChain levels;
+};
+
+std::shared_ptr<const TextureLibrary::Made> TextureLibrary::make(const std::string& name) {
+    auto m = std::make_shared<Made>();
+    m->image = builtIn(name);
+    if (!m->image.empty()) m->levels = MipChain::make(m->image.data(), m->image.width(), m->image.height());
+    return m;
+}
+
 TextureLibrary::~TextureLibrary() {
+    if (worker_.valid()) worker_.wait();
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
+}
+
+void TextureLibrary::prepareBuiltIns() {
+    if (worker_.valid()) return;
+    std::vector<std::packaged_task<std::shared_ptr<const Made>()>> tasks;
+    for (const char* name : kBuiltIn) {
+        if (textures_.count(name)) continue;
+        tasks.emplace_back([n = std::string(name)] { return make(n); });
+        making_.emplace(name, tasks.back().get_future().share());
+    }
+    worker_ = std::async(std::launch::async, [tasks = std::move(tasks)]() mutable {
+        for (auto& t : tasks) t();
+    });
 }
 
 void TextureLibrary::add(const std::string& name, const PixelImage& image) {
     auto it = textures_.find(name);
     if (it != textures_.end()) glDeleteTextures(1, &it->second);
+    making_.erase(name);  // the one added wins over a built-in of that name
     textures_[name] = upload(image);
 }
 
@@ -40,23 +68,34 @@ bool TextureLibrary::has(const std::string& name) const {
 GLuint TextureLibrary::get(const std::string& name) {
     const std::string& key = name.empty() ? std::string("white") : name;
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    PixelImage img = builtIn(key);
-    if (img.empty()) {
+    std::shared_ptr<const Made> made;
+    if (auto pending = making_.find(key); pending != making_.end()) {
+        made = pending->second.get();
+        making_.erase(pending);
+    } else {
+        made = make(key);
+    }
+    if (made->image.empty()) {
         if (warned_.insert(key).second)
             std::fprintf(stderr, "warning: texture '%s' is not known; drawing it untextured\n", key.c_str());
         return get("white");
     }
-    return textures_[key] = upload(img);
+    return textures_[key] = upload(*made);
 }
 
 GLuint TextureLibrary::upload(const PixelImage& image) {
+    return upload(Made{image, MipChain::make(image.data(), image.width(), image.height())});
+}
+
+GLuint TextureLibrary::upload(const Made& made) {
+    const PixelImage& image = made.image;
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // The image's top row lands at v = 0.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    made.levels.upload();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

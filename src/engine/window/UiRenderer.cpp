@@ -105,32 +105,59 @@ const char* nextChar(const char* s, const char* end) {
 
 }  // namespace
 
+UiRenderer::UiRenderer() = default;
+
 UiRenderer::~UiRenderer() {
     if (SDL_GL_GetCurrentContext()) shutdown();
+    if (baking_.valid()) baking_.wait();
 }
 
-bool UiRenderer::init(SDL_Window* window, SDL_GLContext context) {
-    shutdown();
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the game owns the cursor
-
-    if (std::FILE* f = std::fopen(kFontPath, "rb")) {
-        std::fclose(f);
+UiRenderer::Fonts UiRenderer::bakeFonts() {
+    // Only the atlas is touched here (no ImGui context), so this runs on any thread.
+    Fonts f;
+    f.atlas = std::make_unique<ImFontAtlas>();
+    if (std::FILE* file = std::fopen(kFontPath, "rb")) {
+        std::fclose(file);
+        f.own = true;
         for (float size : kFontSizes) {
             ImFontConfig cfg;
             cfg.OversampleH = size < 30 ? 2 : 1;
             cfg.OversampleV = 1;
             cfg.PixelSnapH = true;
-            fonts_.push_back(io.Fonts->AddFontFromFileTTF(kFontPath, size, &cfg, kGlyphRanges));
+            f.atlas->AddFontFromFileTTF(kFontPath, size, &cfg, kGlyphRanges);
         }
+    } else {
+        f.atlas->AddFontDefault();
+    }
+    // The pixels the GL backend uploads, made here rather than at the first frame.
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    f.atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+    return f;
+}
+
+void UiRenderer::prepare() {
+    if (!baking_.valid() && !atlas_) baking_ = std::async(std::launch::async, &UiRenderer::bakeFonts);
+    if (!pictures_.started()) pictures_.load();
+}
+
+bool UiRenderer::init(SDL_Window* window, SDL_GLContext context) {
+    shutdown();
+    prepare();
+    Fonts baked = baking_.get();
+    atlas_ = std::move(baked.atlas);
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext(atlas_.get());
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the game owns the cursor
+
+    for (ImFont* f : atlas_->Fonts) fonts_.push_back(f);
+    if (baked.own) {
         io.FontDefault = fonts_[1];
     } else {
         Log::Warning(std::string("UI: font ") + kFontPath + " not found; using the built-in font");
-        fonts_.push_back(io.Fonts->AddFontDefault());
     }
 
     bool sdlReady = ImGui_ImplSDL2_InitForOpenGL(window, context);
@@ -138,10 +165,10 @@ bool UiRenderer::init(SDL_Window* window, SDL_GLContext context) {
         Log::Error("UI: Dear ImGui could not start on this window's OpenGL context");
         if (sdlReady) ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
+        atlas_.reset();
         fonts_.clear();
         return false;
     }
-    pictures_.load();
     ready_ = true;
     measuring = this;
     TextMetrics::setMeasure(&measureWithFont);
@@ -158,6 +185,7 @@ void UiRenderer::shutdown() {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
+    atlas_.reset();  // shared with the context, which does not delete it
     fonts_.clear();
     ready_ = false;
     inFrame_ = false;

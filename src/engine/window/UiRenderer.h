@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <future>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -14,16 +16,20 @@
 
 struct ImDrawList;
 struct ImFont;
+struct ImFontAtlas;
 
 namespace hv {
 
 class UiRenderer {
 public:
-    UiRenderer() = default;
+    UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
     ~UiRenderer();
 
+    // Starts baking the fonts and making the pictures on worker threads; needs no window, so a
+    // start calls it before opening one. init() calls it when nobody did.
+    void prepare();
     // The context must be current. False (and logged) when ImGui cannot start on it.
     bool init(SDL_Window* window, SDL_GLContext context);
     void shutdown();  // before the GL context is destroyed, while it is current
@@ -52,8 +58,17 @@ private:
     void drawImage(ImDrawList* dl, const UiDrawRect& r, const UiImage& img, Color look);
     const PictureLibrary::Texture* texture(const std::string& name);
 
+    // The baked fonts and whether they are the game's own (false: ImGui's built-in one).
+    struct Fonts {
+        std::unique_ptr<ImFontAtlas> atlas;
+        bool own = false;
+    };
+    static Fonts bakeFonts();
+
     bool ready_ = false;
     bool inFrame_ = false;
+    std::future<Fonts> baking_;  // from prepare() to init()
+    std::unique_ptr<ImFontAtlas> atlas_;  // while ready
     std::vector<ImFont*> fonts_;  // smallest first
     PictureLibrary pictures_;
     std::unordered_set<std::string> reportedMissing_;

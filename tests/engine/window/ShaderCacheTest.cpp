@@ -80,6 +80,46 @@ TEST_F(ShaderCacheTest, ALinkedProgramIsKeptAndLoadedNextTime) {
     EXPECT_FALSE(ShaderCache::load("tint", kVertex, kFragment + "\n"));  // other sources, other key
 }
 
+// A file keeps the name of the driver that made it; one made by another driver (a new GPU, an
+// updated driver) is never handed to this one, and is replaced.
+TEST_F(ShaderCacheTest, AFileFromAnotherRendererIsIgnoredAndReplaced) {
+    { Shader s("tint", kVertex, kFragment); }
+    ASSERT_EQ(files().size(), 1u);
+    const fs::path file = files()[0];
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::size_t at = bytes.find(renderer);
+    ASSERT_NE(at, std::string::npos) << "the file names its renderer";
+    std::string foreign = bytes;
+    for (std::size_t i = 0; i < renderer.size(); ++i) foreign[at + i] = "OtherGPU"[i % 8];
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << foreign;
+    }
+    EXPECT_FALSE(loads("tint"));
+    { Shader s("tint", kVertex, kFragment); }  // compiled, and the file written for this renderer
+    std::string now;
+    {
+        std::ifstream in(file, std::ios::binary);
+        now.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(now, bytes);
+    EXPECT_TRUE(loads("tint"));
+}
+
+TEST_F(ShaderCacheTest, AStaleFileOfTheSameProgramIsRemoved) {
+    { Shader s("tint", kVertex, kFragment); }
+    { Shader s("tint", kVertex, kFragment + "// changed\n"); }
+    ASSERT_EQ(files().size(), 1u) << "only the current sources' file is kept";
+    EXPECT_FALSE(loads("tint"));
+    { Shader s("other", kVertex, kFragment); }
+    EXPECT_EQ(files().size(), 2u) << "other programs' files stay";
+}
+
 struct Damage {
     const char* what;
     std::function<void(std::vector<char>&)> apply;

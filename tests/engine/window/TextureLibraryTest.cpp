@@ -1,0 +1,64 @@
+// Built-in textures made ahead on a worker thread are the same textures as ones made on first
+// use, and a texture added under a built-in's name wins over the one being made.
+
+#include "engine/window/TextureLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/services/EngineError.h"
+#include "engine/window/Window.h"
+
+namespace hv {
+namespace {
+
+std::vector<std::uint8_t> levelPixels(GLuint texture, int level) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+    std::vector<std::uint8_t> p(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    return p;
+}
+
+class TextureLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        try {
+            window_ = std::make_unique<Window>(WindowOptions{.title = "TextureLibraryTest", .width = 64, .height = 64, .vsync = false, .hidden = true});
+        } catch (const EngineError& e) {
+            GTEST_SKIP() << "no X display or OpenGL 3.3 (run under xvfb-run): " << e.what();
+        }
+    }
+    std::unique_ptr<Window> window_;
+};
+
+TEST_F(TextureLibraryTest, BuiltInsMadeAheadMatchThoseMadeOnFirstUse) {
+    TextureLibrary ahead, onUse;
+    ahead.prepareBuiltIns();
+    for (const char* name : {"white", "noise", "road"}) {
+        GLuint a = ahead.get(name), b = onUse.get(name);
+        ASSERT_NE(a, 0u) << name;
+        for (int level : {0, 1, 2}) {
+            auto pa = levelPixels(a, level);
+            EXPECT_FALSE(pa.empty()) << name << " level " << level;
+            EXPECT_EQ(pa, levelPixels(b, level)) << name << " level " << level;
+        }
+        EXPECT_EQ(ahead.get(name), a) << "made once";
+    }
+}
+
+TEST_F(TextureLibraryTest, AnAddedTextureWinsOverTheBuiltInBeingMade) {
+    TextureLibrary library;
+    library.prepareBuiltIns();
+    library.add("grass", PixelImage(2, 2, {1, 0, 0, 1}));
+    EXPECT_EQ(levelPixels(library.get("grass"), 0), (std::vector<std::uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255}));
+}
+
+}  // namespace
+}  // namespace hv
