@@ -171,6 +171,7 @@ void AutopilotDriver::steerTo(hv::Engine& engine, hv::GameObject& player, hv::Ve
     auto* rb = player.GetComponentInParent<hv::Rigidbody>();
     float speed = rb ? hv::dot(rb->velocity(), t.forward()) : 0.0f;
     float angle = angleTo(t, aim);
+    const float climb = std::max(0.0f, t.forward().y);  // sine of the nose-up pitch
     // Slower the more it has to turn, so the curve stays on the road.
     if (!racing) wantSpeed *= std::clamp(1.0f - std::fabs(angle) / (kPi * 0.6f), 0.2f, 1.0f);
     float steer = std::clamp(angle / 0.6f, -1.0f, 1.0f);
@@ -192,11 +193,12 @@ void AutopilotDriver::steerTo(hv::Engine& engine, hv::GameObject& player, hv::Ve
         handbrake = speed <= 0.8f;
         steer = 0;
     } else if (speed < wantSpeed) {
-        gas = std::clamp((wantSpeed - speed) * 0.35f, 0.15f, 1.0f);
+        gas = std::clamp((wantSpeed - speed) * 0.35f + climb * manner.climbPedal, 0.15f, 1.0f);
     } else if (speed > wantSpeed + 0.5f) {
         brake = std::clamp((speed - wantSpeed) * 0.3f, 0.0f, 1.0f);
     }
-    gas = std::min(gas, manner.pedal);
+    // A gentle foot still holds the vehicle on a climb: it may press as much more as the slope takes.
+    gas = std::min(gas, std::min(1.0f, manner.pedal + climb * manner.climbPedal));
     brake = std::min(brake, manner.pedal);
     const float dt = engine.time().deltaTime > 0 ? static_cast<float>(engine.time().deltaTime) : 1.0f / 60.0f;
     // Smoothed over a few frames (not every frame runs a physics step).
@@ -398,7 +400,7 @@ void AutopilotDriver::driveFrame(hv::Engine& engine) {
     if (dist < 1.2f) want = 0;
     status_ = dist < 1.2f ? "waiting in the zone" : "driving to " + target->name() + (gentle ? " (crates on board)" : "");
     Manner manner;
-    if (gentle) manner = {kCratePedal, kCrateSteerRate, kCratePedalRate, kCrateAccel};
+    if (gentle) manner = {kCratePedal, kCrateSteerRate, kCratePedalRate, kCrateAccel, kCrateClimbPedal};
     steerTo(engine, *player, aim, want, false, manner);
 }
 

@@ -35,6 +35,7 @@ public:
     static constexpr float kCrateGrip = 1.0f;       // m/s^2 of sideways acceleration in bends
     static constexpr float kCrateSteerRate = 1.2f;  // full steering travel per second
     static constexpr float kCratePedal = 0.4f;      // most gas or brake it presses
+    static constexpr float kCrateClimbPedal = 3.0f; // more gas per unit of climb (sine of the nose-up pitch)
     static constexpr float kCratePedalRate = 0.5f;  // pedal travel per second
     static constexpr float kCrateAccel = 0.5f;      // m/s^2 it gathers speed at
     static constexpr float kCrateShift = 0.15f;     // metres a crate may move on the bed before it slows
@@ -82,6 +83,7 @@ private:
         float steerRate = 1e9f;  // steering travel per second
         float pedalRate = 1e9f;  // pedal travel per second
         float maxAccel = 1e9f;   // m/s^2 it lets the vehicle gather speed at
+        float climbPedal = 0;    // gas added (and allowed) per unit of climb, to hold the vehicle on a slope
     };
     void steerTo(hv::Engine& engine, hv::GameObject& player, hv::Vec3 aim, float wantSpeed, bool racing,
                  const Manner& manner);

@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "kits/CarController.h"
 #include "kits/DrivingControls.h"
+#include "mission/CrateController.h"
 #include "state/MConstants.h"
 #include "support/GameRun.h"
 
@@ -116,4 +117,36 @@ TEST(AutopilotOffroad, DrivesFromTheDepotStartToTheDepotAlongTheTrail) {
     EXPECT_TRUE(MConstants::isGameStarted);
     EXPECT_TRUE(pilot.route().byRoad);
     EXPECT_LE(closest, 3.0f) << car->transform().position().x << " " << car->transform().position().z;
+}
+
+// Level 9 of the off-road world: three loose crates on the pickup through ford F2. With crates
+// aboard it presses gently, yet still as hard as the far bank's climb takes: it climbs out of
+// the river bed (rather than stalling on the slope and rolling back into it) and is on the track
+// beyond when the clock runs out, every crate still on the bed.
+TEST(AutopilotOffroad, ClimbsOutOfTheFordWithLooseCratesAboard) {
+    GameRun run;
+    resetRun();
+    MConstants::CurrentLevelNumber = 9;
+    RunConfig c;
+    c.resetStatics = false;
+    std::string err;
+    ASSERT_TRUE(run.start(c, "Offroad5Day", err)) << err;
+    run.session->autopilot().pressNext = false;
+    run.session->setAutopilot(true);
+    for (long n = 0; n < std::lround(150 / run.session->config().dt) && !MConstants::isGameOver; ++n) run.session->frame();
+    ASSERT_TRUE(MConstants::isGameOver);
+    EXPECT_TRUE(MConstants::isPlayerWin) << MConstants::failReason;
+    EXPECT_GE(run.session->autopilot().cratesWatched(), 3);
+    hv::GameObject* car = hv::GameObject::FindWithTag("PlayerMain");
+    ASSERT_NE(car, nullptr);
+    const hv::Vec3 at = car->transform().position();
+    // Up the far bank (the river bed lies near y = -1, the track above it at about 14).
+    EXPECT_LT(at.x, 60.0f);
+    EXPECT_GT(at.y, 12.0f);
+    int aboard = 0;
+    run.world().forEachObject([&](hv::GameObject& g) {
+        if (g.GetComponent<CrateController>() && hv::distance(g.transform().position(), at) < 4) ++aboard;
+        return true;
+    });
+    EXPECT_EQ(aboard, 3);
 }
