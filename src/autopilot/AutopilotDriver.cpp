@@ -20,6 +20,11 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// How long it presses on without moving before it backs away, how long it backs, how hard.
+constexpr float kBlockedSeconds = 3.0f;
+constexpr double kBackingSeconds = 1.5;
+constexpr float kBackingPedal = 0.6f;
+constexpr double kPassingSeconds = 2.5;  // then steering past the block
 
 // Signed angle (radians, positive to the right) from the vehicle's heading to the point, level.
 float angleTo(const hv::Transform& t, hv::Vec3 aim) {
@@ -216,6 +221,30 @@ void AutopilotDriver::steerTo(hv::Engine& engine, hv::GameObject& player, hv::Ve
     if (steer_ >= -1.0f) {
         float step = manner.steerRate * dt;
         steer = std::clamp(steer, steer_ - step, steer_ + step);
+    }
+    // Blocked (pressing on without moving, as against a car stopped across its way): it backs
+    // away a little with the wheel turned, then drives on past the block on the side its nose
+    // now points to, as a player does; blocked again soon after, it tries the other side.
+    const double now = engine.time().time;
+    // Never back into water.
+    if (now < backingUntil_ && RouteGraph::wetAt(t.position() - t.forward() * 4.0f)) backingUntil_ = now;
+    if (now < backingUntil_) {
+        setInputs(engine, 0, std::min(kBackingPedal, manner.pedal), backingSteer_, false);
+        return;
+    }
+    if (now < backingUntil_ + kPassingSeconds) {
+        // Past the block on that side, unless water lies that way.
+        const float side = -backingSteer_;
+        if (!RouteGraph::wetAt(t.position() + t.forward() * 5.0f + t.right() * (3.0f * side)))
+            steer = std::clamp(steer + 0.7f * side, -1.0f, 1.0f);
+    }
+    blockedFor_ = gas > 0.3f && std::fabs(speed) < 0.3f ? blockedFor_ + dt : 0.0f;
+    if (blockedFor_ > kBlockedSeconds) {
+        const bool again = now - backingUntil_ < 12.0;
+        backingSteer_ = again ? -backingSteer_ : (angle > 0 ? -1.0f : 1.0f);
+        blockedFor_ = 0;
+        backingUntil_ = now + kBackingSeconds;
+        status_ = "backing away";
     }
     setInputs(engine, gas, brake, steer, handbrake);
 }

@@ -123,6 +123,9 @@ private:
     float lastSpeed_ = 0;                       // forward speed the frame before
     float accel_ = 0;                           // forward acceleration, smoothed
     float rampSpeed_ = 0;                       // the speed aimed at while gathering speed gently
+    float blockedFor_ = 0;                      // seconds pressing on without moving
+    double backingUntil_ = -1e9;                // game time it backs away until
+    float backingSteer_ = 0;
     std::string status_ = "idle";
     std::string logged_;
 };

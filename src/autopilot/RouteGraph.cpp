@@ -37,15 +37,15 @@ struct Groups {
     }
 };
 
+}  // namespace
+
 // What a ray straight down from above the place meets first: water when it is tagged so. A bridge
 // deck over the water is met before it; a ford has no water volume.
-bool wetByPhysics(hv::Vec3 p) {
+bool RouteGraph::wetAt(hv::Vec3 p) {
     hv::RaycastHit hit;
     if (!hv::Physics::Raycast({p.x, p.y + 40.0f, p.z}, {0, -1, 0}, hit, 80.0f)) return false;
     return hit.collider && hit.collider->gameObject().CompareTag(hv::WaterBuilder::kTag);
 }
-
-}  // namespace
 
 void RouteGraph::clear() {
     ways_.clear();
@@ -88,7 +88,7 @@ void RouteGraph::build(const hv::World& world) {
         }
         return true;
     });
-    join(wetByPhysics);
+    join(RouteGraph::wetAt);
 }
 
 void RouteGraph::join(const WetTest& wet) {

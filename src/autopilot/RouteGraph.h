@@ -27,6 +27,9 @@ public:
 
     // Whether a place is in water.
     using WetTest = std::function<bool(hv::Vec3)>;
+    // In the world: a ray straight down from above the place meets water first (a bridge deck
+    // over the water is met before it; a ford has no water volume).
+    static bool wetAt(hv::Vec3 p);
 
     // Collects the roads, bridges and trails of the world and joins them; water is what a ray
     // straight down meets first tagged "Water".

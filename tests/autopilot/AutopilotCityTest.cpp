@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "mission/CrateController.h"
 #include "state/MConstants.h"
@@ -21,7 +23,10 @@ struct CityRun : GameRun {
     bool wasInCanal = false;
     bool passedStreet2 = false;  // along Street2 (z = 40) between Avenue2 and Avenue3
 
-    // Level `level` of AutopilotCity with the autopilot on, until the results (or `limit` s).
+    // Level `level` of AutopilotCity with the autopilot on, until the results (or `limit` s);
+    // `atFrame`, if given, runs once at frame `frameAt`.
+    std::function<void()> atFrame;
+    long frameAt = 0;
     void play(int level, double limit) {
         resetRun();
         MConstants::CurrentLevelNumber = level;
@@ -35,6 +40,7 @@ struct CityRun : GameRun {
         session->setAutopilot(true);
         const long frames = std::lround(limit / session->config().dt);
         for (long n = 0; n < frames && !MConstants::isGameOver; ++n) {
+            if (atFrame && n == frameAt) atFrame();
             session->frame();
             if (hv::GameObject* car = hv::GameObject::FindWithTag("PlayerMain")) {
                 hv::Vec3 p = car->transform().position();
@@ -59,6 +65,25 @@ TEST(AutopilotCity, ReachesATargetRoundTwoCornersAndNeverEntersWater) {
     EXPECT_TRUE(run.passedStreet2);
     EXPECT_TRUE(run.session->autopilot().route().byRoad);
     EXPECT_TRUE(run.logContains("autopilot: route to Target by road"));
+}
+
+// A block half a car wide dropped a few metres ahead, a little right of where the car is heading
+// (a car stopped half in its lane): pressing on against it gets nowhere, so it backs away with the
+// wheel turned, steers round it and still wins.
+TEST(AutopilotCity, BacksAwayFromABlockInItsWayAndGoesRound) {
+    CityRun run;
+    run.frameAt = 4 * 60;
+    run.atFrame = [&run] {
+        hv::GameObject* car = hv::GameObject::FindWithTag("PlayerMain");
+        ASSERT_NE(car, nullptr);
+        const hv::Transform& t = car->transform();
+        hv::GameObject* block = run.world().CreateObject("Block");
+        block->transform().setPositionAndRotation(t.position() + t.forward() * 7.0f + t.right() * 0.5f + hv::Vec3{0, 1, 0}, t.rotation());
+        block->AddComponent<hv::BoxCollider>()->size = {1.4f, 2, 1};
+    };
+    run.play(1, 180);
+    EXPECT_TRUE(run.logContains("autopilot: backing away"));
+    EXPECT_TRUE(MConstants::isPlayerWin) << MConstants::failReason;
 }
 
 // With two loose crates stacked on the bed it drives the same way gently (never faster than its

@@ -3,10 +3,7 @@
 # (ranges and single levels, e.g. 1-16,19,20); -DHV_AUTOPILOT_LEVELS=... plays another.
 # Sanitized builds play a level many times slower: they leave the run out.
 if(NOT DEFINED HV_AUTOPILOT_LEVELS)
-  # Left out until their worlds have them ready for the autopilot (then this is "1-20"): 17 and 18
-  # are not placed yet, and the zones of the off-road levels 5, 14, 15 and 19 are being laid
-  # along the trails the autopilot now follows.
-  set(HV_AUTOPILOT_LEVELS "1-4,6-13,16,20")
+  set(HV_AUTOPILOT_LEVELS "1-20")
 endif()
 if(NOT HV_SANITIZE)
   add_test(NAME autopilot.levels
