@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -144,5 +145,24 @@ inline bool isListOf(std::string_view name, std::string_view element) {
 inline std::int32_t listCapacity(std::size_t size) {
     return size == 0 ? 0 : static_cast<std::int32_t>(std::max<std::size_t>(4, std::bit_ceil(size)));
 }
+
+// The object id that first carried each class's metadata in one file (0 until one has), for the
+// records of a root type: a file names a class's members once and points back to it after.
+template <class Root>
+class MetadataIds {
+public:
+    template <class K>
+    std::int32_t& of() {
+        static constexpr char key = 0;
+        for (std::size_t i = 0; i < count_; ++i)
+            if (ids_[i].first == &key) return ids_[i].second;
+        ids_[count_] = {&key, 0};
+        return ids_[count_++].second;
+    }
+
+private:
+    std::array<std::pair<const char*, std::int32_t>, classCount<Root>()> ids_{};
+    std::size_t count_ = 0;
+};
 
 }  // namespace hv::nrbf

@@ -117,13 +117,7 @@ private:
     }
 
     template <class K>
-    std::int32_t& metadataId() {
-        static constexpr char key = 0;
-        for (std::size_t i = 0; i < metadataCount_; ++i)
-            if (metadata_[i].first == &key) return metadata_[i].second;
-        metadata_[metadataCount_] = {&key, 0};
-        return metadata_[metadataCount_++].second;
-    }
+    std::int32_t& metadataId() { return metadata_.template of<K>(); }
 
     // A member referring to the next id, an object read later from the queue.
     void later(void (*reader)(SchemaReader&, void*, std::int32_t, std::int32_t), void* data, std::int32_t size = 0) {
@@ -253,8 +247,7 @@ private:
     std::int32_t classes_ = 0;  // id of the classes' library, 0 until read
     std::int32_t types_ = 0;    // id of the library the list types name
     std::vector<Job> queue_;    // objects to read, in order
-    std::array<std::pair<const char*, std::int32_t>, classCount<Root>()> metadata_{};
-    std::size_t metadataCount_ = 0;
+    MetadataIds<Root> metadata_;
 };
 
 }  // namespace hv::nrbf

@@ -105,15 +105,8 @@ private:
     std::int32_t classesLibrary() { return classes_ != 0 ? classes_ : classes_ = library(libs_.classes); }
     std::int32_t typesLibrary() { return types_ != 0 ? types_ : types_ = library(libs_.types); }
 
-    // The id of the first object written with K's metadata; 0 until then.
     template <class K>
-    std::int32_t& metadataId() {
-        static constexpr char key = 0;
-        for (std::size_t i = 0; i < metadataCount_; ++i)
-            if (metadata_[i].first == &key) return metadata_[i].second;
-        metadata_[metadataCount_] = {&key, 0};
-        return metadata_[metadataCount_++].second;
-    }
+    std::int32_t& metadataId() { return metadata_.template of<K>(); }
 
     // A member referring to an object written later, from the queue.
     template <class D>
@@ -240,8 +233,7 @@ private:
     std::size_t libraryCount_ = 0;
     std::int32_t classes_ = 0;  // ids of the two libraries once written
     std::int32_t types_ = 0;
-    std::array<std::pair<const char*, std::int32_t>, classCount<Root>()> metadata_{};
-    std::size_t metadataCount_ = 0;
+    MetadataIds<Root> metadata_;
 };
 
 }  // namespace hv::nrbf
