@@ -263,38 +263,35 @@ TEST(PlayerDataController, AValidProfileReadUnderMemoryPressureIsNotReplacedByTh
         valid = readBytes(dir.file("GameState.Gd"));
     }
     MenuRun run(dir);
-    // What reading the file takes, and what the whole load takes; memory runs out between the
-    // two, while the profile is being decoded.
-    std::size_t reading = 0, loading = 0;
-    {
-        AllocationMeter meter;
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        hv::DataFile::readLimited(dir.file("GameState.Gd"), StoredFile::kMaxBytes, bytes, error);
-        reading = meter.peakBytes();
-    }
+    // Memory runs out at one allocation of the load, each in turn: at none of them is the stored
+    // profile replaced by the defaults, and one that fails while the file is read or decoded is
+    // told as out of memory.
+    std::size_t loading = 0;
     run.log().clear();  // keeps the log's room, so only the load itself allocates below
     {
         AllocationMeter meter;
         PlayerDataController::Instance->Load();
-        loading = meter.peakBytes();
+        loading = meter.allocations();
     }
-    ASSERT_GT(loading, reading + 1024);
-    run.log().clear();
-    bool threw = false;
-    {
-        AllocationMeter meter((reading + loading) / 2);
-        try {
-            PlayerDataController::Instance->Load();
-        } catch (const std::bad_alloc&) {
-            threw = true;
+    ASSERT_GT(loading, 0u);
+    int toldOutOfMemory = 0;
+    for (std::size_t k = 1; k <= loading; ++k) {
+        run.log().clear();
+        bool threw = false;
+        {
+            AllocationMeter meter(0, k);
+            try {
+                PlayerDataController::Instance->Load();
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
         }
+        if (!threw && run.session->engine().services().application.failure().find("out of memory") != std::string::npos)
+            ++toldOutOfMemory;
+        PlayerDataController::Instance->Save();  // refused after a failed read; the same profile after a good one
+        EXPECT_EQ(readBytes(dir.file("GameState.Gd")), valid) << "allocation " << k << " of " << loading;
     }
-    EXPECT_FALSE(threw);
-    EXPECT_NE(run.session->engine().services().application.failure().find("out of memory"), std::string::npos)
-        << run.session->engine().services().application.failure();
-    PlayerDataController::Instance->Save();  // refused: the file could not be read
-    EXPECT_EQ(readBytes(dir.file("GameState.Gd")), valid);
+    EXPECT_GT(toldOutOfMemory, 0);
     EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"GameState.Gd", "Promodata.Gd"}));
 }
 

@@ -17,12 +17,16 @@ std::atomic<std::size_t> g_base{0};
 std::atomic<std::size_t> g_limit{0};  // absolute held bytes; 0 while no ceiling is set
 std::atomic<std::size_t> g_count{0};  // allocations made
 std::atomic<std::size_t> g_countBase{0};
+std::atomic<std::size_t> g_failAt{0};  // the absolute allocation count that fails; 0: none
 
 void* take(std::size_t size, std::size_t align, bool nothrow) {
     if (size == 0) size = 1;
     const std::size_t limit = g_limit.load(std::memory_order_relaxed);
     void* p = nullptr;
-    if (limit == 0 || g_held.load(std::memory_order_relaxed) + size <= limit) {
+    const std::size_t failAt = g_failAt.load(std::memory_order_relaxed);
+    const bool refused = failAt != 0 && g_count.load(std::memory_order_relaxed) + 1 == failAt;
+    if (refused) g_failAt.store(0, std::memory_order_relaxed);
+    if (!refused && (limit == 0 || g_held.load(std::memory_order_relaxed) + size <= limit)) {
         if (align <= alignof(std::max_align_t)) p = std::malloc(size);
         else if (posix_memalign(&p, align, size) != 0) p = nullptr;
     }
@@ -46,15 +50,19 @@ void give(void* p) noexcept {
 
 }  // namespace
 
-AllocationMeter::AllocationMeter(std::size_t ceiling) {
+AllocationMeter::AllocationMeter(std::size_t ceiling, std::size_t failing) {
     const std::size_t held = g_held.load();
     g_base = held;
     g_peak = held;
     g_limit = ceiling == 0 ? 0 : held + ceiling;
     g_countBase = g_count.load();
+    g_failAt = failing == 0 ? 0 : g_countBase.load() + failing;
 }
 
-AllocationMeter::~AllocationMeter() { g_limit = 0; }
+AllocationMeter::~AllocationMeter() {
+    g_limit = 0;
+    g_failAt = 0;
+}
 
 std::size_t AllocationMeter::peakBytes() const { return g_peak.load() - g_base.load(); }
 

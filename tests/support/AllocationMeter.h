@@ -8,8 +8,9 @@
 
 class AllocationMeter {
 public:
-    // ceiling: bytes that may be held beyond the starting amount; 0 for no ceiling.
-    explicit AllocationMeter(std::size_t ceiling = 0);
+    // ceiling: bytes that may be held beyond the starting amount; 0 for no ceiling. failing: the
+    // one allocation (counted from 1 as the meter starts) that fails; 0 for none.
+    explicit AllocationMeter(std::size_t ceiling = 0, std::size_t failing = 0);
     ~AllocationMeter();
     AllocationMeter(const AllocationMeter&) = delete;
     AllocationMeter& operator=(const AllocationMeter&) = delete;
