@@ -29,6 +29,22 @@ bool click(GameSession& s, hv::GameObject& widget) {
     return true;
 }
 
+// A fresh run of the fixture's level 1 (seed 5) on a 1280x720 screen; `savesAtGameOver`: a free
+// run's saving of its replay as the level ends.
+std::unique_ptr<GameSession> levelOneSession(const FixtureAssets& assets, const TempDir& data, bool savesAtGameOver) {
+    resetRun();
+    MConstants::CurrentLevelNumber = 1;
+    SessionConfig c;
+    c.dataDir = data.path;
+    c.assetsDir = assets.path();
+    c.seed = 5;
+    c.echoLog = false;
+    c.saveAtGameOver = savesAtGameOver;
+    auto session = std::make_unique<GameSession>(c);
+    session->engine().input().setScreenSize({1280, 720});
+    return session;
+}
+
 }  // namespace
 
 // A level played to its results saves its replay as it ends; the results then offer WATCH
@@ -37,16 +53,7 @@ bool click(GameSession& s, hv::GameObject& widget) {
 TEST(WatchReplay, PlaysTheLevelJustPlayedAndReturnsToTheMenu) {
     FixtureAssets assets{"mission"};
     TempDir data{"hv-watch"};
-    resetRun();
-    MConstants::CurrentLevelNumber = 1;
-    SessionConfig c;
-    c.dataDir = data.path;
-    c.assetsDir = assets.path();
-    c.seed = 5;
-    c.echoLog = false;
-    c.saveAtGameOver = true;
-    auto session = std::make_unique<GameSession>(c);
-    session->engine().input().setScreenSize({1280, 720});
+    auto session = levelOneSession(assets, data, true);
     session->startRecording("AutopilotCity");
     std::string error;
     ASSERT_TRUE(session->loadScene("AutopilotCity", error)) << error;
@@ -87,14 +94,7 @@ TEST(WatchReplay, PlaysTheLevelJustPlayedAndReturnsToTheMenu) {
 TEST(WatchReplay, WithoutAReplayThereIsNothingToWatch) {
     FixtureAssets assets{"mission"};
     TempDir data{"hv-watch"};
-    resetRun();
-    MConstants::CurrentLevelNumber = 1;
-    SessionConfig c;
-    c.dataDir = data.path;
-    c.assetsDir = assets.path();
-    c.echoLog = false;
-    auto session = std::make_unique<GameSession>(c);  // not recording
-    session->engine().input().setScreenSize({1280, 720});
+    auto session = levelOneSession(assets, data, false);  // not recording
     std::string error;
     ASSERT_TRUE(session->loadScene("AutopilotCity", error)) << error;
     session->setAutopilot(true);
