@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "garage/OrbitCameraMenu.h"
 #include "garage/VehicleMenuManager.h"
 #include "garage/VehicleMenuManagerOffRoad.h"
 #include "menus/CarUnlockPopupMenu.h"
@@ -29,6 +30,11 @@ void confirmPurchase(bool isUpgrade) {
 }
 
 }  // namespace
+
+void frameOnCamera(const hv::Handle<hv::Transform>& camera, const hv::GameObject* vehicle, hv::Vec3 standsAt) {
+    if (!camera || !vehicle) return;
+    if (auto* orbit = camera->GetComponent<OrbitCameraMenu>()) orbit->frame(*vehicle, standsAt);
+}
 
 hv::GameObject* displayVehicle(const std::vector<hv::Handle<hv::GameObject>>& cars, int n) {
     if (n < 1 || n > static_cast<int>(cars.size())) return nullptr;

@@ -1,12 +1,13 @@
 #pragma once
 // What the city garage and the off-road garage do alike: finding a display vehicle and their
 // menu controller, paying for a vehicle, the rewarded video they offer, and answering the
-// purchase popups' confirm button.
+// purchase popups' confirm button, and framing the shown vehicle with the garage camera.
 
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 class MainMenuManager;
 class PlayerDataController;
@@ -14,6 +15,10 @@ struct PlayerCar;
 struct PlayerDataSerializeable;
 
 namespace garage {
+
+// Turns the garage camera (its OrbitCameraMenu) to frame this vehicle, standing with its root at
+// `standsAt`; nothing without either.
+void frameOnCamera(const hv::Handle<hv::Transform>& camera, const hv::GameObject* vehicle, hv::Vec3 standsAt);
 
 // Display vehicle n (from 1) of a garage's list, or null outside the list.
 hv::GameObject* displayVehicle(const std::vector<hv::Handle<hv::GameObject>>& cars, int n);

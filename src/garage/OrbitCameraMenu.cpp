@@ -1,6 +1,7 @@
 #include "garage/OrbitCameraMenu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -8,6 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawnBounds.h"
 
 HV_REGISTER(OrbitCameraMenu, hv::Behaviour) {
     t.field("target", &OrbitCameraMenu::target)
@@ -25,7 +28,10 @@ HV_REGISTER(OrbitCameraMenu, hv::Behaviour) {
         .field("yMaxLimit", &OrbitCameraMenu::yMaxLimit)
         .field("smoothTime", &OrbitCameraMenu::smoothTime)
         .field("autoTimer", &OrbitCameraMenu::autoTimer)
-        .field("collision", &OrbitCameraMenu::collision);
+        .field("collision", &OrbitCameraMenu::collision)
+        .field("frameShare", &OrbitCameraMenu::frameShare)
+        .field("frameShareMax", &OrbitCameraMenu::frameShareMax)
+        .field("frameSpeed", &OrbitCameraMenu::frameSpeed);
 }
 
 namespace {
@@ -79,8 +85,16 @@ void OrbitCameraMenu::LateUpdate() {
     rotationXAxis = ClampAngle(rotationXAxis, yMinLimit, yMaxLimit);
     hv::Quat rotation = hv::Quat::euler(rotationXAxis, rotationYAxis, 0);
 
-    distance = clampTo(distance + hv::Input::GetAxis("Mouse ScrollWheel") * -5.0f, distanceMin, distanceMax);
-    hv::Vec3 centre = target->position();
+    float zoom = hv::Input::GetAxis("Mouse ScrollWheel") * -5.0f;
+    if (framed_) {
+        goal_ = clampTo(goal_ + zoom, closest_, distanceMax);
+        float glide = std::min(1.0f, hv::Time::deltaTime() * frameSpeed);
+        distance += (goal_ - distance) * glide;
+        aimShift_ = aimShift_ + (goalShift_ - aimShift_) * glide;
+    } else {
+        distance = clampTo(distance + zoom, distanceMin, distanceMax);
+    }
+    hv::Vec3 centre = target->position() + aimShift_;
     if (collision) {
         hv::RaycastHit hit;
         if (hv::Physics::Linecast(centre, transform().position(), hit)) distance -= hv::distance(centre, hit.point);
@@ -92,6 +106,26 @@ void OrbitCameraMenu::LateUpdate() {
     float decay = std::min(1.0f, hv::Time::deltaTime() * smoothTime);
     velocityX += (0 - velocityX) * decay;
     velocityY += (0 - velocityY) * decay;
+}
+
+float OrbitCameraMenu::viewHalfAngle() const {
+    const hv::Camera* cam = GetComponent<hv::Camera>();
+    return (cam ? cam->fieldOfView : 60.0f) * 0.5f * hv::kDeg2Rad;
+}
+
+void OrbitCameraMenu::frame(const hv::GameObject& vehicle, hv::Vec3 standsAt) {
+    if (frameShare <= 0) return;
+    std::optional<hv::Bounds> drawn = hv::drawnBounds(vehicle);
+    if (!drawn) return;
+    // A ball of radius r fills the share s of a view of half angle h from r / sin(s * h) away.
+    float radius = std::max(drawn->extents().length(), 0.01f);
+    float half = viewHalfAngle();
+    auto distanceFor = [&](float share) { return radius / std::sin(std::clamp(share, 0.01f, 1.0f) * half); };
+    closest_ = clampTo(distanceFor(std::max(frameShare, frameShareMax)), distanceMin, distanceMax);
+    goal_ = clampTo(distanceFor(frameShare), closest_, distanceMax);
+    hv::Vec3 middle = standsAt + vehicle.transform().rotation() * drawn->center();
+    goalShift_ = target ? middle - target->position() : hv::Vec3{};
+    framed_ = true;
 }
 
 float OrbitCameraMenu::ClampAngle(float angle, float min, float max) {

@@ -1,9 +1,12 @@
 #pragma once
 // The garage camera: circles `target` at `distance`. Drags add yaw and pitch velocity that fade
 // out over time; the wheel changes the distance within limits; it can spin by itself ("r"
-// toggles the spin, left Shift spins fast while held).
+// toggles the spin, left Shift spins fast while held). Given a vehicle to frame, it keeps the
+// distance at which the vehicle takes the same share of the view whatever its size, and circles
+// the vehicle's middle.
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
 
@@ -26,12 +29,25 @@ public:
     float smoothTime = 2;
     float autoTimer = 5;
     bool collision = false;
+    // Framing (off while frameShare is 0): the ball around what the framed vehicle draws takes
+    // frameShare of the view's height, within distanceMin..distanceMax; the wheel zooms in no
+    // closer than where it takes frameShareMax, so the vehicle never fills the screen.
+    float frameShare = 0;
+    float frameShareMax = 0.9f;
+    float frameSpeed = 4;  // how fast distance and aim glide to a newly framed vehicle, per second
 
     void Start() override;
     void Update() override;
     void LateUpdate() override;
 
     static float ClampAngle(float angle, float min, float max);
+
+    // Frames this vehicle, standing with its root at `standsAt` (it may still be rolling in), from
+    // now on; nothing changes while frameShare is 0 or it draws nothing.
+    void frame(const hv::GameObject& vehicle, hv::Vec3 standsAt);
+    // Where framing takes the camera: its distance and the closest the wheel may bring it.
+    float framedDistance() const { return goal_; }
+    float closestZoom() const { return closest_; }
 
     // Current yaw and pitch in degrees and their velocities (degrees per frame).
     float yaw() const { return rotationYAxis; }
@@ -49,4 +65,8 @@ private:
     float velocityY = 0;
     bool faster = false;
     bool rkeyActive = false;
+    bool framed_ = false;
+    float goal_ = 0, closest_ = 0;
+    hv::Vec3 aimShift_, goalShift_;  // from the target to the framed vehicle's middle
+    float viewHalfAngle() const;        // radians, half the camera's field of view
 };

@@ -78,13 +78,15 @@ void fillBars(const std::vector<hv::Handle<hv::Image>>& bars, float stat, float 
 // How far from the display spot the leaving vehicle drives.
 constexpr float kDriveAwayDistance = 26;  // inside the showroom's walls
 
-void arrive(hv::GameObject* car) {
-    if (!car) return;
-    if (auto* anim = car->GetComponent<VehicleArrivalAnimation>()) anim->setEnabled(true);
-    car->SetActive(true);
-}
-
 }  // namespace
+
+void VehicleMenuManager::arrive(hv::GameObject* car) {
+    if (!car) return;
+    auto* anim = car->GetComponent<VehicleArrivalAnimation>();
+    if (anim) anim->setEnabled(true);
+    car->SetActive(true);
+    garage::frameOnCamera(viewCamera, car, anim ? anim->endPosition : displaySpot);
+}
 
 PlayerDataSerializeable* VehicleMenuManager::playerData() const { return garage::profileOf(profileOwner); }
 

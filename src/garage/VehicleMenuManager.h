@@ -42,7 +42,8 @@ public:
     hv::Handle<hv::Text> nameText;
     hv::Handle<hv::Text> levelText;
     std::vector<hv::Handle<hv::Text>> statValues;
-    // The garage's camera: a leaving vehicle drives away from it, never through it.
+    // The garage's camera: a leaving vehicle drives away from it, never through it; it frames
+    // each arriving vehicle.
     hv::Handle<hv::Transform> viewCamera;
 
     static constexpr int maxCars = 5;
@@ -77,6 +78,8 @@ public:
 private:
     void step(int next);
     void aimDriveAway();
+    // Brings this vehicle in and frames it with the garage camera.
+    void arrive(hv::GameObject* car);
     PlayerDataSerializeable* playerData() const;
 
     bool move = false;

@@ -16,6 +16,7 @@ HV_REGISTER(VehicleMenuManagerOffRoad, hv::Behaviour) {
         .field("vehicleNames", &VehicleMenuManagerOffRoad::vehicleNames)
         .field("nameText", &VehicleMenuManagerOffRoad::nameText)
         .field("BuyButton", &VehicleMenuManagerOffRoad::BuyButton)
+        .field("viewCamera", &VehicleMenuManagerOffRoad::viewCamera)
         .op("loadNextCar", &VehicleMenuManagerOffRoad::loadNextCar)
         .op("loadPreviousCar", &VehicleMenuManagerOffRoad::loadPreviousCar)
         .op("makeMoveAble", &VehicleMenuManagerOffRoad::makeMoveAble)
@@ -43,7 +44,10 @@ void VehicleMenuManagerOffRoad::OnEnable() {
         currentCar = data->LastUnlockedVehicle;
         data->CurrentSelectedVehicle = data->LastUnlockedVehicle;
     }
-    if (hv::GameObject* car = carObject(data->CurrentSelectedVehicle)) car->SetActive(true);
+    if (hv::GameObject* car = carObject(data->CurrentSelectedVehicle)) {
+        car->SetActive(true);
+        garage::frameOnCamera(viewCamera, car, car->transform().position());
+    }
     refreshContent();
     if (AdsManager* ads = AdsManager::instance.get()) ads->RequestBanner();
 }
@@ -87,6 +91,7 @@ void VehicleMenuManagerOffRoad::show(int car) {
     hv::Vec3 p = shown->transform().localPosition();
     p.y = restHeight[static_cast<size_t>(car - 1)] + lift;
     shown->transform().setLocalPosition(p);
+    garage::frameOnCamera(viewCamera, shown, shown->transform().position());
 }
 
 void VehicleMenuManagerOffRoad::makeMoveAble() { isMoveAble = true; }

@@ -9,6 +9,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 
 class MainMenuManager;
@@ -25,6 +26,7 @@ public:
     hv::Handle<hv::GameObject> BuyButton;
     std::vector<std::string> vehicleNames;  // shown in nameText: vehicle n at n - 1
     hv::Handle<hv::Text> nameText;
+    hv::Handle<hv::Transform> viewCamera;  // the garage camera, which frames the shown vehicle
 
     static constexpr int minCars = 1;
     static constexpr float lift = 0.2f;  // a vehicle brought up stands this much above its rest height
