@@ -7,6 +7,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawnBounds.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace hv {
@@ -25,6 +27,8 @@ HV_REGISTER(BikeCamera, Behaviour) {
         .field("startView", &BikeCamera::startView)
         .field("currentView", &BikeCamera::currentView)
         .field("collisionRadius", &BikeCamera::collisionRadius)
+        .field("frameAspect", &BikeCamera::frameAspect)
+        .field("narrowFovLimit", &BikeCamera::narrowFovLimit)
         .op("BindRider", &BikeCamera::BindRider)
         .op("SwitchToStartView", &BikeCamera::SwitchToStartView)
         .op("ChangeView", &BikeCamera::ChangeView)
@@ -58,6 +62,7 @@ void BikeCamera::BindRider() {
         rider_ = c->rider;
         views_ = c->cameraViews;
     }
+    drawn_ = drawnBounds(bike).value_or(Bounds{{-0.4f, 0, -1}, {0.4f, 1.6f, 1}});
     placed_ = false;
 }
 
@@ -139,18 +144,34 @@ Vec3 BikeCamera::roomyEye(Vec3 pivot, Vec3 wanted, bool& lifted) const {
     return best;
 }
 
+Vec3 BikeCamera::drawnBack(Vec3 pivot, Vec3 wanted, const NarrowScreenFit& narrow) const {
+    Vec3 out = wanted - pivot;
+    float dist = out.length();
+    if (narrow.pullBack <= 1 || dist < 1e-3f) return wanted;
+    // What fills the width is the bike's side nearest the eye: the stretch of the line of sight
+    // inside the bike's box stays as it is.
+    const Transform* t = target.get();
+    float inside = t ? dist - drawn_.distanceTo(t->InverseTransformPoint(wanted)) : 0;
+    return pivot + out * (narrow.drawnBack(dist, inside) / dist);
+}
+
 void BikeCamera::LateUpdate() {
     Transform* t = target.get();
     if (!t) return;
     showRider(!firstPerson());
+    Camera* cam = GetComponent<Camera>();
+    if (cam && baseFov_ < 0) baseFov_ = cam->fieldOfView;
+    NarrowScreenFit narrow = NarrowScreenFit::forCamera(cam, frameAspect, baseFov_ > 0 ? baseFov_ : 60, narrowFovLimit);
+    if (cam) cam->fieldOfView = narrow.widened(baseFov_);
     Vec3 pivot = t->position() + Vec3{0, lookAtHeight, 0};
     if (currentView >= 0 && currentView < static_cast<int>(views_.size()))
         if (Transform* v = views_[static_cast<size_t>(currentView)].get()) {
             if (currentView == 0) {
+                // The rider's own eyes only widen their view: drawn back they would leave the bike.
                 transform().setPositionAndRotation(v->position(), v->rotation());
             } else {
                 bool lifted = false;
-                Vec3 eye = roomyEye(pivot, v->position(), lifted);
+                Vec3 eye = roomyEye(pivot, drawnBack(pivot, v->position(), narrow), lifted);
                 transform().setPositionAndRotation(eye, v->rotation());
                 if (lifted) transform().LookAt(pivot);
             }
@@ -161,7 +182,7 @@ void BikeCamera::LateUpdate() {
     Vec3 f = t->forward();
     Vec3 heading = Vec3{f.x, 0, f.z}.normalized();
     if (heading.sqrLength() < 0.5f) heading = Vec3::forward();
-    Vec3 wanted = t->position() - heading * distance + Vec3{0, height, 0};
+    Vec3 wanted = drawnBack(pivot, t->position() - heading * distance + Vec3{0, height, 0}, narrow);
     if (!placed_) eye_ = wanted;
     else eye_ = lerp(eye_, wanted, 1 - std::exp(-followDamping * Time::deltaTime()));
     placed_ = true;

@@ -6,7 +6,10 @@
 // whatever is in between, rising over a wall that hugs the bike. A low barrier counts as high as
 // it is drawn, so a view beside the bike stays beside it above the barrier. In the first-person
 // view (the bike's first view) the rider is hidden, so the view looks over the handlebars, not
-// out of the helmet.
+// out of the helmet. On a screen narrower than `frameAspect` (a phone held upright) it frames the
+// bike as the car's camera frames the car (NarrowScreenFit): the view widens up to
+// `narrowFovLimit` degrees high and the views off the bike draw back the rest of the way, so the
+// bike takes the same share of the screen's width as on a wide screen.
 
 #include <vector>
 
@@ -14,7 +17,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshData.h"
 #include "kits/BikeController.h"
+#include "kits/NarrowScreenFit.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace hv {
@@ -30,6 +35,8 @@ public:
     int startView = 0;  // -1: the chase view; 0..: one of the bike's camera views
     int currentView = -1;
     float collisionRadius = 0.3f;  // metres the eye keeps from a wall
+    float frameAspect = 16.0f / 9.0f;  // width / height of the screen the views are framed for
+    float narrowFovLimit = 100;         // degrees: the most a narrow screen widens the view to
 
     void Start() override;
     void LateUpdate() override;
@@ -49,9 +56,12 @@ public:
     // clearEye, rising over the wall when it leaves too little room beside the bike.
     Vec3 roomyEye(Vec3 pivot, Vec3 wanted, bool& lifted) const;
     bool firstPerson() const { return currentView == 0 && !views_.empty(); }
+    float baseFieldOfView() const { return baseFov_; }
 
 private:
     void showRider(bool on);
+    // The eye wanted `wanted`, drawn back from `pivot` for a narrow screen.
+    Vec3 drawnBack(Vec3 pivot, Vec3 wanted, const NarrowScreenFit& narrow) const;
     // Nearest wall along a ray from `from` to at most `reach`, skipping the bike's own body.
     float wallAlong(Vec3 from, Vec3 dir, float reach) const;
     Handle<BikeController> controller_;
@@ -61,6 +71,8 @@ private:
     Vec3 eye_;
     bool placed_ = false;
     bool riderShown_ = true;
+    float baseFov_ = -1;
+    Bounds drawn_;  // what the bike draws, in its own space
 };
 
 }  // namespace hv

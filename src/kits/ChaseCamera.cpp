@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,7 +16,6 @@ constexpr float kHoodAbove = 0.15f;  // metres above the body's top
 constexpr float kHoodBack = 0.1f;    // metres behind the body's front
 constexpr float kHoodPitch = 4;      // degrees down, so the road fills the view
 constexpr float kShakeFade = 5;      // per second
-constexpr float kWidestFov = 170;    // degrees: a perspective view cannot open further
 }  // namespace
 
 HV_REGISTER(ChaseCamera, Behaviour) {
@@ -97,28 +95,7 @@ void ChaseCamera::fitToCar() {
 
 void ChaseCamera::snap() { placed_ = false; }
 
-ChaseCamera::NarrowFit ChaseCamera::narrowFit(float aspect) const {
-    NarrowFit fit;
-    if (aspect <= 0 || frameAspect <= 0 || aspect >= frameAspect) return fit;
-    // The car's share of the width goes with 1 / (distance * tan(half the view's width)); on
-    // this screen that tangent is smaller by `narrow` at the same field of view.
-    float narrow = frameAspect / aspect;
-    float base = baseFov_ > 0 ? baseFov_ : 60;
-    float limit = std::clamp(narrowFovLimit, base, kWidestFov);
-    float room = std::tan(limit * kDeg2Rad * 0.5f) / std::tan(base * kDeg2Rad * 0.5f);
-    fit.widen = std::clamp(narrow, 1.0f, room);
-    fit.pullBack = narrow / fit.widen;
-    return fit;
-}
-
-float ChaseCamera::screenAspect() const {
-    Vec2 screen = Engine::current().input().screenSize();
-    const Camera* cam = GetComponent<Camera>();
-    float w = screen.x * (cam ? cam->rect.z : 1), h = screen.y * (cam ? cam->rect.w : 1);
-    return h > 0 ? w / h : 0;
-}
-
-void ChaseCamera::followFov(float dt, float widen) {
+void ChaseCamera::followFov(float dt, const NarrowScreenFit& narrow) {
     Camera* cam = GetComponent<Camera>();
     if (!cam) return;
     if (baseFov_ < 0) fov_ = baseFov_ = cam->fieldOfView;
@@ -129,8 +106,7 @@ void ChaseCamera::followFov(float dt, float widen) {
             if (v->nitroBurning()) wanted += nitroFov;
         }
     fov_ = lerpf(fov_, wanted, 1 - std::exp(-fovDamping * dt));
-    float half = std::atan(std::tan(fov_ * kDeg2Rad * 0.5f) * widen);
-    cam->fieldOfView = std::min(kWidestFov, 2 * half / kDeg2Rad);
+    cam->fieldOfView = narrow.widened(fov_);
 }
 
 Vec3 ChaseCamera::shakeOffset(float dt) {
@@ -160,11 +136,9 @@ void ChaseCamera::LateUpdate() {
     Vec3 target = t.position();
     float carYaw = t.eulerAngles().y;
     float dt = Time::deltaTime();
-    // A camera that keeps its own width on narrow screens (Camera.minAspect) is widened when it is
-    // drawn; widening it here too would do it twice.
-    const Camera* cam = GetComponent<Camera>();
-    NarrowFit narrow = cam && cam->minAspect > 0 ? NarrowFit{} : narrowFit(screenAspect());
-    followFov(dt, narrow.widen);
+    NarrowScreenFit narrow =
+        NarrowScreenFit::forCamera(GetComponent<Camera>(), frameAspect, baseFov_ > 0 ? baseFov_ : 60, narrowFovLimit);
+    followFov(dt, narrow);
     Vec3 jolt = shakeOffset(dt);
 
     if (cameraMode == kHoodView) {
@@ -185,10 +159,8 @@ void ChaseCamera::LateUpdate() {
         h *= 3.2f;
     }
     if (narrow.pullBack > 1) {
-        // What fills the width is the back of the car, nearest the eye: its distance is what
-        // grows by the pull-back.
-        float rear = std::clamp(-back_, 0.0f, dist * 0.9f);
-        float pulled = rear + (dist - rear) * narrow.pullBack;
+        // What fills the width is the back of the car, nearest the eye.
+        float pulled = narrow.drawnBack(dist, -back_);
         h *= pulled / dist;
         dist = pulled;
     }

@@ -6,12 +6,13 @@
 // Its field of view widens with speed and kicks out while the nitro burns; a hard knock shakes it.
 // It is framed for a screen of `frameAspect`: on a narrower one (a phone held upright) the view
 // widens, up to `narrowFovLimit` degrees high, and the rest of the way the camera draws back, so
-// the car takes the same share of the screen's width as on a wide screen.
+// the car takes the same share of the screen's width as on a wide screen (NarrowScreenFit).
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "kits/NarrowScreenFit.h"
 
 namespace hv {
 
@@ -33,13 +34,6 @@ public:
     float frameAspect = 16.0f / 9.0f;  // width / height of the screen the views are framed for
     float narrowFovLimit = 100;  // degrees: the most a narrow screen widens the view to
 
-    // For a screen narrower than frameAspect: how much wider the view is made (as the tangent of
-    // half its angle) and how much farther back the camera sits; both 1 on a wide screen.
-    struct NarrowFit {
-        float widen = 1, pullBack = 1;
-    };
-    NarrowFit narrowFit(float screenAspect) const;
-
     static constexpr int kViewCount = 4;
     static constexpr int kHoodView = 3;
     // The child of a car that marks where its hood view looks from.
@@ -60,8 +54,7 @@ private:
     void fitToCar();
     void snap();
     Handle<Transform> hoodPoint_;  // the car's HoodView, when it has one
-    void followFov(float dt, float widen);
-    float screenAspect() const;
+    void followFov(float dt, const NarrowScreenFit& narrow);
     // The knock this frame from the car's change of velocity; returns the eye's shake offset.
     Vec3 shakeOffset(float dt);
     float fit_ = 1;  // scale of distance and height for the car's size

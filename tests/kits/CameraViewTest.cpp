@@ -1,15 +1,17 @@
 // What the driving cameras show: the bike's camera kept out of walls, its first-person view over
-// the handlebars, the car's hood view on the road, and the chase view widening with speed and
-// nitro and trailing the car in turns.
+// the handlebars, the car's hood view on the road, the chase view widening with speed and
+// nitro and trailing the car in turns, and both framing their vehicle alike on upright screens.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "TrackSession.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawnBounds.h"
 #include "engine/render/MeshRenderer.h"
 #include "kits/BikeCamera.h"
 #include "kits/ChaseCamera.h"
@@ -34,26 +36,45 @@ struct Framing {
     float width = 0, height = 0;
     bool whole = true;
 };
-Framing framing(const hv::GameObject& camera, const hv::GameObject& car, float aspect) {
+// The same for any points of the vehicle, in world space.
+template <class Points>
+Framing framingOf(const hv::GameObject& camera, const Points& points, float aspect) {
     const auto* cam = camera.GetComponent<hv::Camera>();
     float tanV = std::tan(cam->fieldOfView * 0.5f * hv::kDeg2Rad), tanH = tanV * aspect;
     float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
     Framing f;
-    for (const hv::BoxCollider* b : car.GetComponentsInChildren<hv::BoxCollider>()) {
-        if (b->isTrigger) continue;
-        for (int corner = 0; corner < 8; ++corner) {
-            Vec3 local{b->size.x * ((corner & 1) ? 0.5f : -0.5f), b->size.y * ((corner & 2) ? 0.5f : -0.5f),
-                       b->size.z * ((corner & 4) ? 0.5f : -0.5f)};
-            Vec3 p = camera.transform().InverseTransformPoint(b->transform().TransformPoint(b->center + local));
-            float sx = p.x / (p.z * tanH), sy = p.y / (p.z * tanV);  // -1..1 across the screen
-            f.whole = f.whole && p.z > 0 && std::fabs(sx) <= 1 && std::fabs(sy) <= 1;
-            lo[0] = std::min(lo[0], sx), hi[0] = std::max(hi[0], sx);
-            lo[1] = std::min(lo[1], sy), hi[1] = std::max(hi[1], sy);
-        }
+    for (Vec3 world : points) {
+        Vec3 p = camera.transform().InverseTransformPoint(world);
+        float sx = p.x / (p.z * tanH), sy = p.y / (p.z * tanV);  // -1..1 across the screen
+        f.whole = f.whole && p.z > 0 && std::fabs(sx) <= 1 && std::fabs(sy) <= 1;
+        lo[0] = std::min(lo[0], sx), hi[0] = std::max(hi[0], sx);
+        lo[1] = std::min(lo[1], sy), hi[1] = std::max(hi[1], sy);
     }
     f.width = (hi[0] - lo[0]) / 2;
     f.height = (hi[1] - lo[1]) / 2;
     return f;
+}
+
+// The corners of a box in the space of `t`, in world space.
+void addCorners(std::vector<Vec3>& out, const hv::Transform& t, Vec3 min, Vec3 max) {
+    for (int c = 0; c < 8; ++c)
+        out.push_back(t.TransformPoint({(c & 1) ? max.x : min.x, (c & 2) ? max.y : min.y, (c & 4) ? max.z : min.z}));
+}
+
+// How the car's body colliders fill the screen.
+Framing framing(const hv::GameObject& camera, const hv::GameObject& car, float aspect) {
+    std::vector<Vec3> corners;
+    for (const hv::BoxCollider* b : car.GetComponentsInChildren<hv::BoxCollider>())
+        if (!b->isTrigger) addCorners(corners, b->transform(), b->center - b->size * 0.5f, b->center + b->size * 0.5f);
+    return framingOf(camera, corners, aspect);
+}
+
+// How what the bike draws (rider included) fills the screen.
+Framing bikeFraming(const hv::GameObject& camera, const hv::GameObject& bike, float aspect) {
+    std::vector<Vec3> corners;
+    hv::Bounds b = *hv::drawnBounds(bike);
+    addCorners(corners, bike.transform(), b.min, b.max);
+    return framingOf(camera, corners, aspect);
 }
 
 }  // namespace
@@ -236,6 +257,53 @@ TEST(ChaseCamera, FramesTheCarAlikeOnWideAndUprightScreens) {
             EXPECT_LT(wideShare, 0.6f);
         } else {
             EXPECT_NEAR(f.width / wideShare, 1.0f, 0.05f);
+        }
+    }
+}
+
+// On a phone held upright the bike's camera frames the bike as the car's does: behind it and
+// beside it, the bike takes the same share of the screen's width as on a wide screen (at the
+// plain view it would take three times as much or more), all of it on screen; the view is not
+// opened past its limit, and the rider's own view only widens.
+TEST(BikeCamera, FramesTheBikeAlikeOnWideAndUprightScreens) {
+    struct Screen {
+        const char* name;
+        float w, h;
+    };
+    const Screen screens[] = {{"1280x720", 1280, 720}, {"720x1280", 720, 1280}, {"1080x2340", 1080, 2340}};
+    for (int view : {-1, 1}) {
+        float wideShare = 0;
+        for (const Screen& s : screens) {
+            SCOPED_TRACE(std::string(s.name) + (view < 0 ? " chase view" : " side view"));
+            TrackSession t("BikeWall");
+            t.find("SideWall")->SetActive(false);
+            t.find("BackWall")->SetActive(false);
+            t.input().setScreenSize({s.w, s.h});
+            auto* cam = t.component<hv::BikeCamera>("MainCamera");
+            ASSERT_NE(cam, nullptr);
+            cam->currentView = view;
+            t.seconds(1);
+            const hv::GameObject* camera = t.find("MainCamera");
+            float fov = camera->GetComponent<hv::Camera>()->fieldOfView;
+            EXPECT_LE(fov, cam->narrowFovLimit + 0.5f);
+            Framing f = bikeFraming(*camera, *t.find("Bike"), s.w / s.h);
+            EXPECT_TRUE(f.whole);
+            if (wideShare == 0) {
+                wideShare = f.width;
+                EXPECT_NEAR(fov, cam->baseFieldOfView(), 0.01f);
+                EXPECT_GT(wideShare, 0.08f);
+                EXPECT_LT(wideShare, 0.6f);
+            } else {
+                EXPECT_GT(fov, cam->baseFieldOfView() + 10);
+                EXPECT_NEAR(f.width / wideShare, 1.0f, 0.08f);
+            }
+            if (view == 1 && s.h > s.w) {
+                // The rider's own view stays on the bike, only wider.
+                cam->currentView = 0;
+                t.seconds(0.2);
+                EXPECT_LT(distance(t.position("MainCamera"), t.position("Bike/CameraViews/FirstPerson")), 0.01f);
+                EXPECT_GT(camera->GetComponent<hv::Camera>()->fieldOfView, cam->baseFieldOfView() + 10);
+            }
         }
     }
 }
