@@ -223,20 +223,27 @@ MeshData MeshFactory::tyre(float radius, float width, float innerRadius, int seg
     float hy = width * 0.5f;
     float sh = 0.4f * std::min(hy, radius - innerRadius);  // shoulder radius
     float groove = 0.035f * radius, gw = 0.05f * width, gy = width / 6;
+    // A coarse tyre (far away or one of many) keeps its shoulders but leaves out the grooves.
+    bool fine = segments >= 16;
+    int arcSteps = fine ? 4 : 2;
     std::vector<std::vector<ProfilePoint>> runs;
     // Walked with the rubber on the left: out along the top sidewall, round the shoulder, down the
     // tread (with two grooves), round the other shoulder, in along the bottom and up the hole.
     addRun(runs, innerRadius, hy, radius - sh, hy);
-    addArc(runs, radius - sh, hy - sh, sh, sh, kPi / 2, 0, 4);
-    addRun(runs, radius, hy - sh, radius, gy + gw);
-    for (float g : {gy, -gy}) {
-        addRun(runs, radius, g + gw, radius - groove, g + gw);
-        addRun(runs, radius - groove, g + gw, radius - groove, g - gw);
-        addRun(runs, radius - groove, g - gw, radius, g - gw);
-        if (g > 0) addRun(runs, radius, g - gw, radius, -gy + gw);
+    addArc(runs, radius - sh, hy - sh, sh, sh, kPi / 2, 0, arcSteps);
+    if (fine) {
+        addRun(runs, radius, hy - sh, radius, gy + gw);
+        for (float g : {gy, -gy}) {
+            addRun(runs, radius, g + gw, radius - groove, g + gw);
+            addRun(runs, radius - groove, g + gw, radius - groove, g - gw);
+            addRun(runs, radius - groove, g - gw, radius, g - gw);
+            if (g > 0) addRun(runs, radius, g - gw, radius, -gy + gw);
+        }
+        addRun(runs, radius, -gy - gw, radius, -hy + sh);
+    } else {
+        addRun(runs, radius, hy - sh, radius, -hy + sh);
     }
-    addRun(runs, radius, -gy - gw, radius, -hy + sh);
-    addArc(runs, radius - sh, -hy + sh, sh, sh, 0, -kPi / 2, 4);
+    addArc(runs, radius - sh, -hy + sh, sh, sh, 0, -kPi / 2, arcSteps);
     addRun(runs, radius - sh, -hy, innerRadius, -hy);
     addRun(runs, innerRadius, -hy, innerRadius, hy);
     revolve(m, runs, segments);
@@ -267,9 +274,9 @@ MeshData MeshFactory::rim(float radius, float width, int spokes, int segments) {
     addRun(runs, hub, -hy + depth, hub, -hy);
     addRun(runs, hub, -hy, 0, -hy);
     revolve(m, runs, segments, 0.3f, 2, 8);
-    // Spokes from hub to lip, standing up from each dish to just under the lip.
+    // Spokes from hub to lip, standing up from each dish to half its depth.
     if (spokes > 0) {
-        float length = lip - hub * 0.5f, height = depth * 0.85f;
+        float length = lip - hub * 0.5f, height = depth * 0.5f;
         float thick = std::min(0.45f * kPi * (hub + lip) / static_cast<float>(spokes), 0.5f * hub);
         MeshData bar = box({length, height, thick});
         for (float side : {1.0f, -1.0f})

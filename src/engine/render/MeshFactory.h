@@ -25,7 +25,7 @@ public:
     // fraction of the length (a sloped windscreen). The result is fitted to `size`.
     static MeshData roundedBox(Vec3 size, float bevel, int bevelSegments = 3, Vec3 taper = {1, 1, 0});
     // Tyre around the y axis: `radius` outside, a hole of `innerRadius` for the rim, rounded
-    // shoulders and two grooves in the tread.
+    // shoulders and, from 16 segments up, two grooves in the tread.
     static MeshData tyre(float radius, float width, float innerRadius, int segments = 24);
     // Wheel rim around the y axis, the same from both sides: a lip, a dished face darkened
     // between `spokes` spokes, and a hub.

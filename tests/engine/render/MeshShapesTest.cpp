@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {1.8f, 0.6f, 2}, 0.0f},
         // A ring between the hole and the outside, less its shoulders and grooves.
         ShapeCase{"tyre", [] { return MeshFactory::tyre(0.5f, 0.3f, 0.3f, 32); }, {1, 0.3f, 1}, 0.0f},
+        ShapeCase{"coarseTyre", [] { return MeshFactory::tyre(0.5f, 0.3f, 0.3f, 12); }, {1, 0.3f, 1}, 0.0f},
         ShapeCase{"rim", [] { return MeshFactory::rim(0.3f, 0.25f, 5, 32); }, {0.6f, 0.25f, 0.6f}, 0.0f},
         ShapeCase{"rimWithoutSpokes", [] { return MeshFactory::rim(0.3f, 0.25f, 0, 32); }, {0.6f, 0.25f, 0.6f}, 0.0f}),
     [](const auto& p) { return p.param.name; });
