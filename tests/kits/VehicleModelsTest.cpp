@@ -24,7 +24,8 @@ struct Face {
 
 bool looksAlike(const hv::Material& a, const hv::Material& b) { return a.color == b.color && a.texture == b.texture; }
 
-// The faces of a box part, and the caps of a cylinder part (as the squares round them).
+// The faces of a box part, the caps of a cylinder part (as the squares round them), and the
+// flat faces of the other shapes.
 void addFaces(const hv::MeshFilter& mesh, std::vector<Face>& out) {
     const hv::Transform& t = mesh.transform();
     const std::string part = mesh.gameObject().path();
@@ -46,6 +47,27 @@ void addFaces(const hv::MeshFilter& mesh, std::vector<Face>& out) {
         }
     } else if (mesh.shape == "cylinder") {
         for (float s : {1.0f, -1.0f}) add({0, s * h.y, 0}, {h.x, 0, 0}, {0, 0, h.x});
+    } else {
+        // Rounded and turned shapes: each triangle, bounded by a rectangle along one of its
+        // edges (a ring such as a tyre's sidewall must not count as the disc round it).
+        auto shaped = mesh.mesh();
+        const auto& pos = shaped->positions;
+        for (size_t k = 0; k + 2 < shaped->indices.size(); k += 3) {
+            Vec3 a = t.TransformPoint(pos[shaped->indices[k]]), b = t.TransformPoint(pos[shaped->indices[k + 1]]),
+                 c = t.TransformPoint(pos[shaped->indices[k + 2]]);
+            Vec3 n = cross(b - a, c - a);
+            if (n.length() < 1e-8f) continue;
+            n = n.normalized();
+            Vec3 u = (b - a).normalized(), v = cross(n, u);
+            float lo[2] = {0, 0}, hi[2] = {0, 0};
+            for (Vec3 q : {b, c}) {
+                float cu = dot(q - a, u), cv = dot(q - a, v);
+                lo[0] = std::min(lo[0], cu), hi[0] = std::max(hi[0], cu);
+                lo[1] = std::min(lo[1], cv), hi[1] = std::max(hi[1], cv);
+            }
+            Vec3 middle = a + u * ((lo[0] + hi[0]) * 0.5f) + v * ((lo[1] + hi[1]) * 0.5f);
+            out.push_back({part, middle, n, u * ((hi[0] - lo[0]) * 0.5f), v * ((hi[1] - lo[1]) * 0.5f), renderer->material});
+        }
     }
 }
 
@@ -92,6 +114,8 @@ TEST(VehicleModels, NoTwoPartsShareAFace) {
         for (size_t i = 0; i < faces.size(); ++i)
             for (size_t j = i + 1; j < faces.size(); ++j)
                 if (faces[i].part != faces[j].part && overlapInOnePlane(faces[i], faces[j]))
-                    ADD_FAILURE() << faces[i].part << " and " << faces[j].part << " share a face";
+                    ADD_FAILURE() << faces[i].part << " and " << faces[j].part << " share a face at (" << faces[i].middle.x
+                                  << ", " << faces[i].middle.y << ", " << faces[i].middle.z << ") facing (" << faces[i].normal.x
+                                  << ", " << faces[i].normal.y << ", " << faces[i].normal.z << ")";
     }
 }

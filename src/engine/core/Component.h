@@ -18,6 +18,8 @@ public:
     static const TypeInfo& staticType();
 
     GameObject& gameObject() const { return *owner_; }
+    // Whether the component sits on a game object yet (one made on its own in code does not).
+    bool attached() const { return owner_ != nullptr; }
     Transform& transform() const;
     const std::string& name() const;
     const std::string& tag() const;

@@ -19,6 +19,17 @@ public:
     static MeshData box(Vec3 size = Vec3::one());
     // Upright cylinder (axis y) with caps.
     static MeshData cylinder(float radius = 0.5f, float height = 1, int segments = 24);
+    // Box whose edges are rounded by `bevel` (metres, at most half the smallest edge) in
+    // `bevelSegments` steps with smooth normals. `taper` narrows the top face: x = top width and
+    // y = top length as fractions of the bottom's, z = how far the top moves towards +z as a
+    // fraction of the length (a sloped windscreen). The result is fitted to `size`.
+    static MeshData roundedBox(Vec3 size, float bevel, int bevelSegments = 3, Vec3 taper = {1, 1, 0});
+    // Tyre around the y axis: `radius` outside, a hole of `innerRadius` for the rim, rounded
+    // shoulders and, from 16 segments up, two grooves in the tread.
+    static MeshData tyre(float radius, float width, float innerRadius, int segments = 24);
+    // Wheel rim around the y axis, the same from both sides: a lip, a dished face darkened
+    // between `spokes` spokes, and a hub.
+    static MeshData rim(float radius, float width, int spokes = 5, int segments = 24);
     static MeshData sphere(float radius = 0.5f, int segments = 24, int rings = 16);
     // Flat plane in xz facing +y, split into subdivisions x subdivisions quads.
     static MeshData plane(Vec2 size = {10, 10}, int subdivisions = 1);

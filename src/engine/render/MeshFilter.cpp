@@ -3,7 +3,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/core/GameObject.h"
 #include "engine/render/MeshFactory.h"
+#include "engine/services/EngineError.h"
 
 namespace hv {
 
@@ -11,6 +13,10 @@ HV_REGISTER(MeshFilter, Behaviour) {
     t.field("shape", &MeshFilter::shape)
         .field("size", &MeshFilter::size)
         .field("segments", &MeshFilter::segments)
+        .field("bevel", &MeshFilter::bevel)
+        .field("taper", &MeshFilter::taper)
+        .field("inner", &MeshFilter::inner)
+        .field("spokes", &MeshFilter::spokes)
         .field("heights", &MeshFilter::heights)
         .field("columns", &MeshFilter::columns)
         .field("meshData", &MeshFilter::meshData)
@@ -40,6 +46,11 @@ std::shared_ptr<const MeshData> MeshFilter::mesh() const {
     if (meshData) return meshData;
     std::string key = shape + "|" + std::to_string(size.x) + "," + std::to_string(size.y) + "," + std::to_string(size.z) +
                       "|" + std::to_string(segments) + "|" + std::to_string(heights.size()) + "|" + std::to_string(columns);
+    // Only the fields a shape reads tell its meshes apart.
+    if (shape == "roundedBox")
+        key += "|" + std::to_string(bevel) + "|" + std::to_string(taper.x) + "," + std::to_string(taper.y) + "," + std::to_string(taper.z);
+    else if (shape == "tyre") key += "|" + std::to_string(inner);
+    else if (shape == "rim") key += "|" + std::to_string(spokes);
     if (cached_ && key == cachedKey_) return cached_;
     // Objects of the same shape and size share one mesh, so the renderer draws them as
     // instances of it (a height field's own heights make it its own).
@@ -56,12 +67,19 @@ std::shared_ptr<const MeshData> MeshFilter::mesh() const {
     }
     MeshData m;
     int seg = std::max(3, segments);
-    if (shape == "cylinder") m = MeshFactory::cylinder(size.x * 0.5f, size.y, seg);
+    try {
+        if (shape == "roundedBox") m = MeshFactory::roundedBox(size, bevel, std::max(1, segments / 8), taper);
+        else if (shape == "tyre") m = MeshFactory::tyre(size.x * 0.5f, size.y, inner * size.x * 0.5f, seg);
+        else if (shape == "rim") m = MeshFactory::rim(size.x * 0.5f, size.y, spokes, seg);
+        else if (shape == "cylinder") m = MeshFactory::cylinder(size.x * 0.5f, size.y, seg);
     else if (shape == "sphere") m = MeshFactory::sphere(size.x * 0.5f, seg, std::max(3, seg * 2 / 3));
     else if (shape == "plane") m = MeshFactory::plane({size.x, size.z}, std::max(1, segments / 8));
     else if (shape == "heightfield" && columns > 1 && heights.size() >= static_cast<size_t>(columns) * 2)
         m = MeshFactory::heightField(heights, columns, static_cast<int>(heights.size()) / columns, {size.x, size.z});
-    else m = MeshFactory::box(size);
+        else m = MeshFactory::box(size);
+    } catch (const EngineError& e) {
+        throw EngineError((attached() ? gameObject().path() : std::string("MeshFilter")) + ": " + e.what());
+    }
     cached_ = std::make_shared<const MeshData>(std::move(m));
     cachedKey_ = key;
     if (shared) {

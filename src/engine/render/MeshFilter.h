@@ -1,6 +1,6 @@
 #pragma once
-// The shape an object shows, made in code: "box", "cylinder", "sphere", "plane" or "heightfield"
-// with its size, or a mesh handed over by code (merged world geometry). A vehicle or a building
+// The shape an object shows, made in code: "box", "roundedBox", "cylinder", "tyre", "rim",
+// "sphere", "plane" or "heightfield" with its size, or a mesh handed over by code (merged world geometry). A vehicle or a building
 // is a composition of objects with shapes.
 
 #include <memory>
@@ -33,8 +33,15 @@ class MeshFilter : public Behaviour {
     HV_TYPE(MeshFilter)
 public:
     std::string shape = "box";
-    Vec3 size{1, 1, 1};       // box: edges; cylinder: diameter, height, -; sphere: diameter; plane: x, -, z
-    int segments = 24;
+    Vec3 size{1, 1, 1};       // box: edges; cylinder, tyre, rim: diameter, width, -; sphere: diameter; plane: x, -, z
+    int segments = 24;        // round the axis; a rounded box rounds its edges in segments / 8 steps
+    // Rounded box: the radius of its edges (metres) and how its top narrows (see MeshFactory::roundedBox).
+    float bevel = 0;
+    Vec3 taper{1, 1, 0};
+    // Tyre: the hole for the rim as a fraction of the tyre's diameter.
+    float inner = 0.6f;
+    // Rim: how many spokes each face shows.
+    int spokes = 5;
     // Height field: rows x columns of heights (metres), spaced by size.x and size.z.
     std::vector<float> heights;
     int columns = 0;
