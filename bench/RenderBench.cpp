@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/core/World.h"
 #include "engine/services/EngineError.h"
 #include "engine/window/SceneCollector.h"
+#include "engine/window/Screenshot.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/window/Renderer.h"
 #include "engine/window/Window.h"
@@ -67,12 +69,17 @@ std::unique_ptr<Window> openWindow(benchmark::State& state) {
 }
 
 // Draws `scene` each iteration at the quality given as the argument: frames per second, the
-// median frame, items drawn, draw calls and triangles.
-void measureFrames(benchmark::State& state, Window& window, const RenderScene& scene) {
+// median frame, items drawn, draw calls and triangles. With HV_BENCH_PICTURES set to a folder,
+// the first frame is also saved there as <name>-q<quality>.png to compare looks.
+void measureFrames(benchmark::State& state, Window& window, const RenderScene& scene, const std::string& name) {
     Renderer renderer;
     renderer.setQuality(RenderQuality::level(static_cast<int>(state.range(0))));
     renderer.render(scene, window.width(), window.height());  // uploads meshes and textures
     glFinish();
+    if (const char* folder = std::getenv("HV_BENCH_PICTURES")) {
+        Screenshot::savePng(Screenshot::capture(renderer, scene, window),
+                            std::filesystem::path(folder) / (name + "-q" + std::to_string(state.range(0)) + ".png"));
+    }
     std::vector<double> frameMs;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -91,7 +98,7 @@ void measureFrames(benchmark::State& state, Window& window, const RenderScene& s
 
 void BM_Render3000Boxes(benchmark::State& state) {
     auto window = openWindow(state);
-    if (window) measureFrames(state, *window, boxField());
+    if (window) measureFrames(state, *window, boxField(), "Boxes");
 }
 BENCHMARK(BM_Render3000Boxes)->ArgName("quality")->Arg(5)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
@@ -116,7 +123,7 @@ void renderWorld(benchmark::State& state, const char* scene, long settle, std::v
     SceneCollector::collect(session.engine().world(), rs);
     for (RenderCamera& cam : rs.cameras)
         for (auto [layer, distance] : cull) cam.layerCullDistances[static_cast<size_t>(layer)] = distance;
-    measureFrames(state, *window, rs);
+    measureFrames(state, *window, rs, scene);
 }
 
 // The off-road world behind the player's car, with the cull distances the game's cameras give

@@ -1,6 +1,7 @@
 #pragma once
 // A coarser stand-in for a mesh, drawn once the camera is at least `from` metres from the mesh's
-// box (times the quality level's draw distance scale). Made in code (the terrain's far chunks).
+// box (times the quality level's draw distance scale); an empty mesh draws nothing from there
+// on. Made in code (the terrain's far chunks, the city blocks' plainer buildings).
 
 #include <memory>
 

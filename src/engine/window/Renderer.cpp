@@ -89,6 +89,7 @@ const GpuMesh* Renderer::levelOfDetail(const DrawItem& item, const GpuMesh* full
     const GpuMesh* chosen = full;
     for (const MeshLod& lod : item.lods) {
         if (distance < lod.from * quality_.drawDistanceScale) break;
+        if (lod.mesh && lod.mesh->indices.empty()) return nullptr;
         if (const GpuMesh* m = meshes_.resolve(lod.mesh)) chosen = m;
     }
     return chosen;

@@ -23,7 +23,9 @@ HV_REGISTER(BlockBuilder, WorldBuilder) {
         .field("windowColor", &BlockBuilder::windowColor)
         .field("roofColor", &BlockBuilder::roofColor)
         .field("pavementColor", &BlockBuilder::pavementColor)
-        .field("emptyBlocks", &BlockBuilder::emptyBlocks);
+        .field("emptyBlocks", &BlockBuilder::emptyBlocks)
+        .field("flatWindowsFrom", &BlockBuilder::flatWindowsFrom)
+        .field("plainFrom", &BlockBuilder::plainFrom);
 }
 
 namespace {
@@ -35,6 +37,38 @@ constexpr float kRoofLedge = 0.5f;
 const MeshData& unitBox() {
     static const MeshData box = MeshFactory::box();
     return box;
+}
+
+// The faces of the unit box whose normals `keep` takes.
+MeshData boxFaces(bool keep(Vec3 normal)) {
+    MeshData box = MeshFactory::box(), out;
+    for (std::size_t t = 0; t + 2 < box.indices.size(); t += 3) {
+        if (!keep(box.normals[box.indices[t]])) continue;
+        for (int k = 0; k < 3; ++k) {
+            std::uint32_t i = box.indices[t + static_cast<std::size_t>(k)];
+            out.indices.push_back(static_cast<std::uint32_t>(out.positions.size()));
+            out.positions.push_back(box.positions[i]);
+            out.normals.push_back(box.normals[i]);
+            out.uvs.push_back(box.uvs.empty() ? Vec2{} : box.uvs[i]);
+        }
+    }
+    out.recalculateBounds();
+    return out;
+}
+
+// A box standing on something: no bottom face.
+const MeshData& boxWithoutBottom() {
+    static const MeshData m = boxFaces([](Vec3 n) { return n.y > -0.5f; });
+    return m;
+}
+// The two faces of a window band that stand out of the facades facing x, and those facing z.
+const MeshData& bandFacesX() {
+    static const MeshData m = boxFaces([](Vec3 n) { return std::abs(n.x) > 0.5f; });
+    return m;
+}
+const MeshData& bandFacesZ() {
+    static const MeshData m = boxFaces([](Vec3 n) { return std::abs(n.z) > 0.5f; });
+    return m;
 }
 
 Mat4 boxAt(Vec3 centre, Vec3 size) { return Mat4::trs(centre, Quat::identity(), size); }
@@ -53,6 +87,10 @@ void BlockBuilder::check(const FieldCheck& c) const {
     c.range("heightRange", heightRange.x, heightRange.y, true);
     c.notNegative("pavementHeight", pavementHeight);
     c.atLeast("colors", colors.size(), 1, "colour");
+    c.positive("flatWindowsFrom", flatWindowsFrom);
+    c.require(plainFrom >= flatWindowsFrom, "plainFrom",
+              "must be at least flatWindowsFrom (" + FieldCheck::number(flatWindowsFrom) + "), got " +
+                  FieldCheck::number(plainFrom));
     for (Vec2 b : emptyBlocks)
         c.require(b.x == std::floor(b.x) && b.y == std::floor(b.y) && b.x >= 0 && b.y >= 0 &&
                       b.x < static_cast<float>(columns) && b.y < static_cast<float>(rows),
@@ -112,11 +150,16 @@ void BlockBuilder::build(WorldChunks& chunks, GameObject&) {
             Vec3 centre = blockCenter(c, r);
             if (pavementHeight > 0 && !isEmpty(c, r)) {
                 Vec3 size{blockSize.x, pavementHeight, blockSize.y};
-                chunks.add(unitBox(), boxAt(centre + Vec3{0, pavementHeight * 0.5f, 0}, size), pavement);
+                Mat4 at = boxAt(centre + Vec3{0, pavementHeight * 0.5f, 0}, size);
+                chunks.add(unitBox(), at, pavement);
+                for (float from : farLevels()) chunks.addFar(boxWithoutBottom(), at, pavement, from);
                 chunks.addBox(centre + Vec3{0, pavementHeight * 0.5f, 0}, Quat::identity(), size, 0.8f);
             }
         }
-    for (const Building& b : layout()) addBuilding(chunks, b);
+    for (const Building& b : layout()) {
+        addBuilding(chunks, b);
+        addFarBuilding(chunks, b);
+    }
 }
 
 void BlockBuilder::addBuilding(WorldChunks& chunks, const Building& b) const {
@@ -136,6 +179,46 @@ void BlockBuilder::addBuilding(WorldChunks& chunks, const Building& b) const {
         chunks.add(unitBox(), boxAt(b.base + Vec3{0, y, 0}, {size.x - 1.2f, bandHeight, size.z + 2 * kWindowDepth}), windows);
     }
     chunks.addBox(b.base + Vec3{0, height * 0.5f, 0}, Quat::identity(), size, 0.6f);
+}
+
+}  // namespace hv
+
+namespace hv {
+
+std::vector<float> BlockBuilder::farLevels() const {
+    if (plainFrom <= flatWindowsFrom) return {plainFrom};
+    return {flatWindowsFrom, plainFrom};
+}
+
+void BlockBuilder::addFarBuilding(WorldChunks& chunks, const Building& b) const {
+    float height = static_cast<float>(b.floors) * floorHeight;
+    Vec3 size{b.footprint.x, height, b.footprint.y};
+    auto facade = WorldChunks::Look::colour(colors[static_cast<std::size_t>(b.color)]);
+    auto windows = WorldChunks::Look::colour(windowColor, false);
+    auto roof = WorldChunks::Look::colour(roofColor);
+    Mat4 body = boxAt(b.base + Vec3{0, height * 0.5f, 0}, size);
+    Mat4 top = boxAt(b.base + Vec3{0, height + kRoofLedge * 0.5f, 0}, {size.x + 0.3f, kRoofLedge, size.z + 0.3f});
+    // The plain box takes the colour the bands and the wall between them make seen from afar.
+    Color wall = colors[static_cast<std::size_t>(b.color)];
+    float share = kWindowShare * 0.95f;
+    auto blended = WorldChunks::Look::colour({wall.r + (windowColor.r - wall.r) * share, wall.g + (windowColor.g - wall.g) * share,
+                                              wall.b + (windowColor.b - wall.b) * share, 1});
+    for (float from : farLevels()) {
+        chunks.addFar(boxWithoutBottom(), body, from == plainFrom ? blended : facade, from);
+        chunks.addFar(unitBox(), top, roof, from);
+    }
+    // The bands' faces on the facades, without the edges they stand out by.
+    // Plain buildings have no bands, also in a chunk without a pavement to stand in for them.
+    chunks.dropFar(b.base, windows, plainFrom);
+    if (plainFrom <= flatWindowsFrom) return;
+    float bandHeight = floorHeight * kWindowShare;
+    for (int f = 0; f < b.floors; ++f) {
+        float y = (static_cast<float>(f) + 0.55f) * floorHeight;
+        chunks.addFar(bandFacesX(), boxAt(b.base + Vec3{0, y, 0}, {size.x + 2 * kWindowDepth, bandHeight, size.z - 1.2f}),
+                      windows, flatWindowsFrom);
+        chunks.addFar(bandFacesZ(), boxAt(b.base + Vec3{0, y, 0}, {size.x - 1.2f, bandHeight, size.z + 2 * kWindowDepth}),
+                      windows, flatWindowsFrom);
+    }
 }
 
 }  // namespace hv

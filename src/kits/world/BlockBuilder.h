@@ -3,7 +3,10 @@
 // streets of `streetWidth` between them, each block a raised pavement with `lots` x `lots`
 // buildings of seeded heights (whole floors within `heightRange`), facade colours picked per
 // building and window bands on every floor. Every building and pavement is a solid box. Blocks
-// listed in `emptyBlocks` are left open (parks, squares, depots, water).
+// listed in `emptyBlocks` are left open (parks, squares, depots, water). Far away the same
+// buildings are drawn with less: from `flatWindowsFrom` metres the window bands are flat faces
+// on the facades, from `plainFrom` each building is a box and its roof, its walls the mean of
+// the bands and the wall between them.
 
 #include <vector>
 
@@ -30,6 +33,8 @@ public:
     Color roofColor{0.3f, 0.3f, 0.32f, 1};
     Color pavementColor{0.62f, 0.62f, 0.6f, 1};
     std::vector<Vec2> emptyBlocks;  // [column, row] of blocks with neither pavement nor buildings
+    float flatWindowsFrom = 150;    // metres (times the quality's draw distance scale)
+    float plainFrom = 400;
 
     struct Building {
         Vec3 base;   // centre of its footprint on the pavement
@@ -49,6 +54,10 @@ protected:
 
 private:
     void addBuilding(WorldChunks& chunks, const Building& b) const;
+    // Where the far levels start, nearest first.
+    std::vector<float> farLevels() const;
+    // The building's stand-ins for far away.
+    void addFarBuilding(WorldChunks& chunks, const Building& b) const;
 };
 
 }  // namespace hv

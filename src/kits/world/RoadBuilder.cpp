@@ -12,6 +12,8 @@ HV_REGISTER(RoadBuilder, WorldBuilder) {
     t.field("points", &RoadBuilder::points)
         .field("closed", &RoadBuilder::closed)
         .field("width", &RoadBuilder::width)
+        .field("coarseFrom", &RoadBuilder::coarseFrom)
+        .field("markingsTo", &RoadBuilder::markingsTo)
         .field("thickness", &RoadBuilder::thickness)
         .field("step", &RoadBuilder::step)
         .field("material", &RoadBuilder::material)
@@ -57,6 +59,8 @@ void RoadBuilder::check(const FieldCheck& c) const {
     c.positive("width", width);
     c.notNegative("thickness", thickness);
     c.positive("step", step);
+    c.positive("coarseFrom", coarseFrom);
+    c.positive("markingsTo", markingsTo);
     c.notNegative("friction", friction);
     c.require(lanes >= 1, "lanes", "must be 1 or more, got " + std::to_string(lanes));
     if (markings) {
@@ -170,6 +174,25 @@ void RoadBuilder::buildSurface(WorldChunks& chunks) const {
         WorldMesh::quad(m, la + lift, lb + lift, lb, la, -ra, {0, va}, {0, vb}, {0.02f, vb}, {0.02f, va});
         WorldMesh::quad(m, rra + lift, rrb + lift, rrb, rra, ra, {1, va}, {1, vb}, {0.98f, vb}, {0.98f, va});
     }
+    // Far away: only the top, from the sections where the road has turned since the last one
+    // kept, at most kCoarseSpan apart, and where it passes into another chunk, so the far pieces
+    // of a chunk end where its near ones do.
+    constexpr float kCoarseSpan = 64, kCoarseTurnCos = 0.9986f;  // 3 degrees
+    auto chunkAfter = [&](std::size_t i) { return chunks.chunkOf((c.position(s[i]) + c.position(s[i + 1])) * 0.5f); };
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        bool last = i + 1 == s.size();
+        if (!last && chunkAfter(i) == chunkAfter(kept) && s[i] - s[kept] < kCoarseSpan &&
+            dot(c.tangent(s[kept]), c.tangent(s[i + 1])) > kCoarseTurnCos)
+            continue;
+        Vec3 ca = c.position(s[kept]), cb = c.position(s[i]);
+        Vec3 ra = c.right(s[kept]) * half, rb = c.right(s[i]) * half;
+        float va = s[kept] / width, vb = s[i] / width;
+        MeshData& m = chunks.farMesh((ca + c.position(s[kept + 1])) * 0.5f, look, coarseFrom);
+        WorldMesh::quad(m, ca - ra + lift, cb - rb + lift, cb + rb + lift, ca + ra + lift, Vec3::up(), {0, va}, {0, vb},
+                        {1, vb}, {1, va});
+        kept = i;
+    }
     if (!c.closed() && thickness > 0) {
         for (float end : {0.0f, c.length()}) {
             Vec3 p = c.position(end), r = c.right(end) * half, t = c.tangent(end) * (end > 0 ? 1.0f : -1.0f);
@@ -189,6 +212,7 @@ void RoadBuilder::buildMarkings(WorldChunks& chunks) const {
             Vec3 ca = c.position(s[i]), cb = c.position(s[i + 1]);
             if (inJunction((ca + cb) * 0.5f)) continue;
             Vec3 ra = c.right(s[i]), rb = c.right(s[i + 1]);
+            chunks.dropFar((ca + cb) * 0.5f, look, markingsTo);
             WorldMesh::quad(chunks.mesh((ca + cb) * 0.5f, look), ca + ra * (lateral - mw) + lift, cb + rb * (lateral - mw) + lift,
                             cb + rb * (lateral + mw) + lift, ca + ra * (lateral + mw) + lift, Vec3::up());
         }
@@ -236,13 +260,15 @@ void RoadBuilder::buildJunctions(WorldChunks& chunks) const {
     for (const Patch& j : patches()) {
         if (!j.laid) continue;
         Vec3 f = j.along * half, r = j.side * half;
-        MeshData& m = chunks.mesh(j.base, look);
-        auto first = m.positions.size();
-        WorldMesh::slab(m, j.base - f - r, j.base + f - r, j.base + f + r, j.base - f + r, thickness + kJunctionLift);
-        // The patch's texture lies level, one tile per road width.
-        for (std::size_t i = first; i < m.positions.size(); ++i) {
-            Vec3 d = m.positions[i] - j.base;
-            m.uvs[i] = {dot(d, j.side) / width + 0.5f, dot(d, j.along) / width};
+        // Near and far alike: the far surface stands in for all of the near one.
+        for (MeshData* m : {&chunks.mesh(j.base, look), &chunks.farMesh(j.base, look, coarseFrom)}) {
+            auto first = m->positions.size();
+            WorldMesh::slab(*m, j.base - f - r, j.base + f - r, j.base + f + r, j.base - f + r, thickness + kJunctionLift);
+            // The patch's texture lies level, one tile per road width.
+            for (std::size_t i = first; i < m->positions.size(); ++i) {
+                Vec3 d = m->positions[i] - j.base;
+                m->uvs[i] = {dot(d, j.side) / width + 0.5f, dot(d, j.along) / width};
+            }
         }
     }
 }

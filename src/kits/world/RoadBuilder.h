@@ -24,6 +24,10 @@ public:
     float width = 8;
     float thickness = 0.04f;  // top of the surface above the points
     float step = 2;           // metres between cross-sections
+    // Far away (metres, times the quality's draw distance scale): from `coarseFrom` the surface is
+    // drawn with sections only where the road turns, from `markingsTo` without its markings.
+    float coarseFrom = 150;
+    float markingsTo = 250;
     Material material{{1, 1, 1, 1}, "asphalt", {1, 1}, {}};  // texture: u across, one tile per width along
     float friction = 0.9f;
 

@@ -66,6 +66,17 @@ void WorldChunks::add(const MeshData& part, const Mat4& transform, const Look& l
     MeshFactory::append(mesh(centre, look), part, transform);
 }
 
+void WorldChunks::addFar(const MeshData& part, const Mat4& transform, const Look& look, float from) {
+    Vec3 centre = transform.transformPoint(part.bounds.center());
+    MeshFactory::append(farMesh(centre, look, from), part, transform);
+}
+
+MeshData& WorldChunks::farMesh(Vec3 at, const Look& look, float from) {
+    return chunks_[chunkOf(at)].far[{lookIndex(look), from}];
+}
+
+void WorldChunks::dropFar(Vec3 at, const Look& look, float from) { farMesh(at, look, from); }
+
 void WorldChunks::addBox(Vec3 center, Quat rotation, Vec3 size, float friction, bool trigger, const std::string& tag) {
     chunks_[chunkOf(center)].boxes.push_back({center, rotation, size, friction, trigger, tag});
 }
@@ -95,12 +106,31 @@ WorldChunks::Counts WorldChunks::emit(World& world, GameObject& parent, int laye
             appendColoured(into->second, it->second, look.material.color);
             it = chunk.meshes.erase(it);
         }
-        std::vector<std::pair<const Look*, MeshData*>> meshes;
-        for (auto& [index, data] : chunk.meshes) meshes.emplace_back(&looks_[static_cast<std::size_t>(index)], &data);
-        for (auto& [look, data] : merged) meshes.emplace_back(&look, &data);
+        // Far levels by the mesh they stand in for: own meshes by look (false, index), merged
+        // ones by their place in `merged` (true, place).
+        std::map<std::pair<bool, int>, std::map<float, MeshData>> farLevels;
+        for (auto& [level, data] : chunk.far) {
+            const Look& look = looks_[static_cast<std::size_t>(level.first)];
+            if (!mergesByColour(look)) {
+                farLevels[{false, level.first}][level.second] = std::move(data);
+                continue;
+            }
+            auto into = std::find_if(merged.begin(), merged.end(), [&](const auto& m) { return sameButColour(m.first, look); });
+            if (into == merged.end()) continue;
+            appendColoured(farLevels[{true, static_cast<int>(into - merged.begin())}][level.second], data, look.material.color);
+        }
+        std::vector<std::tuple<const Look*, MeshData*, std::map<float, MeshData>*>> meshes;
+        for (auto& [index, data] : chunk.meshes) {
+            auto far = farLevels.find({false, index});
+            meshes.emplace_back(&looks_[static_cast<std::size_t>(index)], &data, far == farLevels.end() ? nullptr : &far->second);
+        }
+        for (std::size_t g = 0; g < merged.size(); ++g) {
+            auto far = farLevels.find({true, static_cast<int>(g)});
+            meshes.emplace_back(&merged[g].first, &merged[g].second, far == farLevels.end() ? nullptr : &far->second);
+        }
         for (std::size_t index = 0; index < meshes.size(); ++index) {
-            const Look& look = *meshes[index].first;
-            MeshData& data = *meshes[index].second;
+            const Look& look = *std::get<0>(meshes[index]);
+            MeshData& data = *std::get<1>(meshes[index]);
             if (data.indices.empty()) continue;
             data.name = name + " look " + std::to_string(index);
             data.recalculateBounds();
@@ -110,6 +140,12 @@ WorldChunks::Counts WorldChunks::emit(World& world, GameObject& parent, int laye
             auto* filter = g->AddComponent<MeshFilter>();
             filter->shape = "mesh";
             filter->meshData = std::make_shared<const MeshData>(std::move(data));
+            if (auto* far = std::get<2>(meshes[index]))
+                for (auto& [from, level] : *far) {
+                    level.name = name + " look " + std::to_string(index) + " from " + std::to_string(static_cast<int>(from));
+                    level.recalculateBounds();
+                    filter->lods.push_back({std::make_shared<const MeshData>(std::move(level)), from});
+                }
             auto* renderer = g->AddComponent<MeshRenderer>();
             renderer->material = look.material;
             renderer->castShadows = look.castShadows;

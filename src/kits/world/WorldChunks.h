@@ -4,7 +4,8 @@
 // look keeps a mesh of its own with its mesh collider, and so do tagged and see-through ones),
 // and a set of box colliders (on one object for all boxes turned the same way). Thousands of
 // posts or trees so cost a draw call or two a chunk; the renderer culls each chunk by its bounds
-// and by the camera's distance for its layer.
+// and by the camera's distance for its layer. A builder may give coarser stand-ins for a look's
+// geometry (addFar): the chunk's merged mesh then carries them as its far levels of detail.
 
 #include <cstdint>
 #include <map>
@@ -58,6 +59,16 @@ public:
     MeshData& mesh(Vec3 at, const Look& look);
     // Adds a copy of `part` placed by `transform`, in the chunk of the placed part's centre.
     void add(const MeshData& part, const Mat4& transform, const Look& look);
+    // Adds `part` to what the chunk draws for this look (and the looks merged with it) once the
+    // camera is `from` metres or more away, in place of everything added with add(): a far level
+    // holds the whole stand-in. A level left empty where near geometry exists draws nothing
+    // there. Far geometry goes to the chunk of its centre; with no near geometry of its look in
+    // that chunk it is never drawn.
+    void addFar(const MeshData& part, const Mat4& transform, const Look& look, float from);
+    // The far level of the chunk holding `at` for this look from `from` metres, to add to.
+    MeshData& farMesh(Vec3 at, const Look& look, float from);
+    // Marks that the chunk holding `at` draws nothing of this look from `from` metres on.
+    void dropFar(Vec3 at, const Look& look, float from);
     // A box collider (size: full edges) in the chunk of its centre: solid, or a trigger.
     void addBox(Vec3 center, Quat rotation, Vec3 size, float friction = 0.6f, bool trigger = false,
                 const std::string& tag = "");
@@ -83,6 +94,7 @@ private:
     };
     struct Chunk {
         std::map<int, MeshData> meshes;  // by look
+        std::map<std::pair<int, float>, MeshData> far;  // by look and distance
         std::vector<Box> boxes;
     };
     int lookIndex(const Look& look);

@@ -443,10 +443,12 @@ TEST_F(RendererTest, MeshesDrawByIdOrSharedDataAndAreFreedWhenDone) {
 }
 
 TEST_F(RendererTest, FarItemsDrawTheirCoarserMeshes) {
-    // A fine sphere standing in for a chunk; a coarse sphere from 30 m, a box from 60 m.
+    // A fine sphere standing in for a chunk; a coarse sphere from 30 m, a box from 60 m, nothing
+    // from 80 m.
     auto fine = std::make_shared<const MeshData>(MeshFactory::sphere(1, 32, 20));
     auto coarse = std::make_shared<const MeshData>(MeshFactory::sphere(1, 8, 5));
     auto box = std::make_shared<const MeshData>(MeshFactory::box({2, 2, 2}));
+    auto nothing = std::make_shared<const MeshData>();
     auto triangles = [](const std::shared_ptr<const MeshData>& m) { return static_cast<long>(m->indices.size() / 3); };
     struct Case {
         float z;      // the sphere's centre ahead of the camera at z = -10
@@ -455,19 +457,19 @@ TEST_F(RendererTest, FarItemsDrawTheirCoarserMeshes) {
     };
     // The sphere's box is z + 8 m from the camera.
     const Case cases[] = {{10, 1, fine}, {18, 1, fine}, {25, 1, coarse}, {45, 1, coarse}, {55, 1, box},
-                          {10, 0.5f, coarse}, {25, 0.5f, box}};
+                          {75, 1, nothing}, {10, 0.5f, coarse}, {25, 0.5f, box}, {35, 0.5f, nothing}};
     for (const Case& c : cases) {
         SCOPED_TRACE("at " + std::to_string(c.z) + " scale " + std::to_string(c.scale));
         RenderScene scene = emptyScene();
         DrawItem item = test::item(fine, {0, 1, c.z}, test::kRed, {2, 2, 2});
-        item.lods = {{coarse, 30}, {box, 60}};
+        item.lods = {{coarse, 30}, {box, 60}, {nothing, 80}};
         scene.items = {item};
         RenderQuality q = RenderQuality::level(5);
         q.drawDistanceScale = c.scale;
         renderer_->setQuality(q);
         PixelImage img = draw(scene);
         EXPECT_EQ(renderer_->lastStats().triangles, triangles(c.drawn));
-        EXPECT_TRUE(isRed(patch(img, project(scene.cameras[0], {0, 1, c.z}), 1)));
+        EXPECT_EQ(isRed(patch(img, project(scene.cameras[0], {0, 1, c.z}), 1)), c.drawn != nothing);
     }
 }
 
