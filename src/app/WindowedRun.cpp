@@ -18,7 +18,9 @@
 #include "app/RunSetup.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
+#include "app/StartPreload.h"
 #include "engine/services/EngineError.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/window/AudioDevice.h"
@@ -260,9 +262,12 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     SessionConfig c = sessionConfigFor(o, false);
     c.saveAtGameOver = !script;  // each level's replay, for WATCH REPLAY on its results
     std::unique_ptr<GameSession> session;
+    std::unique_ptr<StartPreload> preload;
     std::unique_ptr<WindowedRun> run;
     try {
         session = std::make_unique<GameSession>(c);
+        // The first scene's file is read, and the clips it names are made, while the window opens.
+        preload = std::make_unique<StartPreload>(session->engine().scenes().scenePath(o.scene));
         try {
             run = std::make_unique<WindowedRun>(*session, o.windowWidth, o.windowHeight, o.fullscreen);
         } catch (const hv::EngineError& e) {
@@ -273,10 +278,15 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         err << e.what() << "\n";
         return 2;
     }
+    auto loadFirst = [&] {
+        StartPreload::Made made = preload->take();
+        session->engine().services().adoptClips(std::move(made.clips));
+        return loadFirstScene(*session, o, err, made.scene ? &*made.scene : nullptr);
+    };
     if (!script) {
         // Free play is recorded from the first scene on, for a replay of it.
         session->startRecording(o.scene);
-        if (!loadFirstScene(*session, o, err)) return 2;
+        if (!loadFirst()) return 2;
         session->setAutopilot(o.autopilot);
         run->play(o.frames);
         // WATCH REPLAY: the level's replay in a window of its own, then the menu.
@@ -299,7 +309,7 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         else session->engine().log().write(hv::LogLevel::Info, "replay saved: " + file);
         return finishRun(*session, 0, err);
     }
-    if (!loadFirstScene(*session, o, err)) return 2;
+    if (!loadFirst()) return 2;
     ScenarioRunner runner(*session, out, err);
     runner.screenshot = [&](const std::string& file, std::string& why) { return run->screenshot(file, why); };
     run->setScripted(true);
