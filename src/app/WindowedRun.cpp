@@ -113,9 +113,10 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
     quality.setLevel(QualityChoice::level(session.engine().services().settings, nullptr, quality.machineLevel()), true);
     *wantedQuality_ = quality.level();
     ui_->init(window_->sdlWindow(), window_->glContext());  // without it the game runs with no UI drawn
-    // Opened once the first frame is on screen (see draw): finding the sound card can take as
-    // long as everything else a start does.
+    // Opened once the first frame is on screen: finding the sound card can take as long as
+    // everything else a start does.
     audio_ = std::make_unique<hv::AudioDevice>(session.engine().services().mixer);
+    afterFirstFrame_.add([this] { audio_->open(); });  // silent when there is no sound card
     overlay_ = std::make_unique<hv::DevOverlay>();
     // Game code's screenshots and the share text's clipboard go through this window while it exists.
     hv::Screenshots::setCapture([this](const std::string& path, int multiple, std::string& error) {
@@ -123,6 +124,7 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
     });
     hv::PhoneBridge::current().setClipboard([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     input_ = std::make_unique<hv::SdlInput>();
+    afterFirstFrame_.add([this] { input_->startDevices(); });
     scene_ = std::make_unique<hv::RenderScene>();
     list_ = std::make_unique<hv::UiDrawList>();
 
@@ -180,7 +182,7 @@ void WindowedRun::play(std::optional<long> frames) {
 
 void WindowedRun::draw() {
     hv::Engine& engine = session_.engine();
-    if (draws_++ == 1) audio_->open();  // silent when there is no sound card
+    if (draws_++ == 1) afterFirstFrame_.run();
     double now = steadySeconds();
     float frameSeconds = lastDraw_ < 0 ? 0.0f : static_cast<float>(now - lastDraw_);
     lastDraw_ = now;
