@@ -112,8 +112,8 @@ GameSession::GameSession(const SessionConfig& config) : config_(config) {
 
 GameSession::~GameSession() = default;
 
-bool GameSession::loadScene(const std::string& name, std::string& error) {
-    return engine_->scenes().loadNow(name, error);
+bool GameSession::loadScene(const std::string& name, std::string& error, const nlohmann::json* parsed) {
+    return engine_->scenes().loadNow(name, error, parsed);
 }
 
 void GameSession::frame(double dt) {

@@ -35,8 +35,9 @@ public:
 
     hv::Engine& engine() { return *engine_; }
     const SessionConfig& config() const { return config_; }
-    // Loads the first scene now; false with the reason when it is refused.
-    bool loadScene(const std::string& name, std::string& error);
+    // Loads the first scene now; false with the reason when it is refused. `parsed`: the scene
+    // file's JSON value when it was read already.
+    bool loadScene(const std::string& name, std::string& error, const nlohmann::json* parsed = nullptr);
     // One frame of the fixed step.
     void frame() { frame(config_.dt); }
     // One frame of step dt: the autopilot's inputs when it drives, the frame's inputs into the

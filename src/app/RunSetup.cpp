@@ -36,11 +36,11 @@ bool loadScriptOption(const Options& o, std::optional<ScenarioScript>& script, s
     }
 }
 
-bool loadFirstScene(GameSession& session, const Options& o, std::ostream& err) {
+bool loadFirstScene(GameSession& session, const Options& o, std::ostream& err, const nlohmann::json* parsed) {
     std::string error;
     // As the level menu starts a level: the number first, then the scene.
     if (o.level) MConstants::CurrentLevelNumber = *o.level;
-    if (session.loadScene(o.scene, error)) return finishRun(session, 0, err) == 0;
+    if (session.loadScene(o.scene, error, parsed)) return finishRun(session, 0, err) == 0;
     err << "scene \"" << o.scene << "\" not loaded: " << error << "\n";
     return false;
 }

@@ -18,7 +18,9 @@
 #include "app/RunSetup.h"
 #include "app/ScenarioRunner.h"
 #include "app/ScenarioScript.h"
+#include "app/StartPreload.h"
 #include "engine/services/EngineError.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/window/AudioDevice.h"
@@ -111,9 +113,10 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
     quality.setLevel(QualityChoice::level(session.engine().services().settings, nullptr, quality.machineLevel()), true);
     *wantedQuality_ = quality.level();
     ui_->init(window_->sdlWindow(), window_->glContext());  // without it the game runs with no UI drawn
-    // Opened once the first frame is on screen (see draw): finding the sound card can take as
-    // long as everything else a start does.
+    // Opened once the first frame is on screen: finding the sound card can take as long as
+    // everything else a start does.
     audio_ = std::make_unique<hv::AudioDevice>(session.engine().services().mixer);
+    afterFirstFrame_.add([this] { audio_->open(); });  // silent when there is no sound card
     overlay_ = std::make_unique<hv::DevOverlay>();
     // Game code's screenshots and the share text's clipboard go through this window while it exists.
     hv::Screenshots::setCapture([this](const std::string& path, int multiple, std::string& error) {
@@ -121,6 +124,7 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
     });
     hv::PhoneBridge::current().setClipboard([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     input_ = std::make_unique<hv::SdlInput>();
+    afterFirstFrame_.add([this] { input_->startDevices(); });
     scene_ = std::make_unique<hv::RenderScene>();
     list_ = std::make_unique<hv::UiDrawList>();
 
@@ -178,7 +182,7 @@ void WindowedRun::play(std::optional<long> frames) {
 
 void WindowedRun::draw() {
     hv::Engine& engine = session_.engine();
-    if (draws_++ == 1) audio_->open();  // silent when there is no sound card
+    if (draws_++ == 1) afterFirstFrame_.run();
     double now = steadySeconds();
     float frameSeconds = lastDraw_ < 0 ? 0.0f : static_cast<float>(now - lastDraw_);
     lastDraw_ = now;
@@ -260,9 +264,12 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     SessionConfig c = sessionConfigFor(o, false);
     c.saveAtGameOver = !script;  // each level's replay, for WATCH REPLAY on its results
     std::unique_ptr<GameSession> session;
+    std::unique_ptr<StartPreload> preload;
     std::unique_ptr<WindowedRun> run;
     try {
         session = std::make_unique<GameSession>(c);
+        // The first scene's file is read, and the clips it names are made, while the window opens.
+        preload = std::make_unique<StartPreload>(session->engine().scenes().scenePath(o.scene));
         try {
             run = std::make_unique<WindowedRun>(*session, o.windowWidth, o.windowHeight, o.fullscreen);
         } catch (const hv::EngineError& e) {
@@ -273,10 +280,15 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         err << e.what() << "\n";
         return 2;
     }
+    auto loadFirst = [&] {
+        StartPreload::Made made = preload->take();
+        session->engine().services().adoptClips(std::move(made.clips));
+        return loadFirstScene(*session, o, err, made.scene ? &*made.scene : nullptr);
+    };
     if (!script) {
         // Free play is recorded from the first scene on, for a replay of it.
         session->startRecording(o.scene);
-        if (!loadFirstScene(*session, o, err)) return 2;
+        if (!loadFirst()) return 2;
         session->setAutopilot(o.autopilot);
         run->play(o.frames);
         // WATCH REPLAY: the level's replay in a window of its own, then the menu.
@@ -299,7 +311,7 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         else session->engine().log().write(hv::LogLevel::Info, "replay saved: " + file);
         return finishRun(*session, 0, err);
     }
-    if (!loadFirstScene(*session, o, err)) return 2;
+    if (!loadFirst()) return 2;
     ScenarioRunner runner(*session, out, err);
     runner.screenshot = [&](const std::string& file, std::string& why) { return run->screenshot(file, why); };
     run->setScripted(true);

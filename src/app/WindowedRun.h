@@ -10,6 +10,7 @@
 
 #include "app/GameSession.h"
 #include "app/Options.h"
+#include "engine/window/DeferredStart.h"
 
 namespace hv {
 class AudioDevice;
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<hv::UiRenderer> ui_;
     std::unique_ptr<hv::AudioDevice> audio_;
     long draws_ = 0;  // frames drawn (or skipped while minimised)
+    hv::DeferredStart afterFirstFrame_;  // run as the second frame is drawn
     std::unique_ptr<hv::DevOverlay> overlay_;
     std::unique_ptr<hv::SdlInput> input_;
     std::unique_ptr<hv::RenderScene> scene_;

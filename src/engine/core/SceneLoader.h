@@ -50,6 +50,10 @@ public:
     std::unique_ptr<GameObject> loadTemplate(const std::string& path);
     // From text already read (tests); `file` names it in messages.
     std::vector<std::unique_ptr<GameObject>> loadSceneText(const std::string& text, const std::string& file);
+    // From the file's JSON value, read and parsed already (on another thread at a start).
+    std::vector<std::unique_ptr<GameObject>> loadSceneValue(const nlohmann::json& scene, const std::string& file) {
+        return buildScene(scene, file);
+    }
 
 private:
     std::vector<std::unique_ptr<GameObject>> buildScene(const nlohmann::json& j, const std::string& file);

@@ -28,7 +28,7 @@ void SceneManager::requestIndex(int index, bool async) {
     request(order[static_cast<size_t>(index)], async);
 }
 
-bool SceneManager::loadNow(const std::string& name, std::string& error) {
+bool SceneManager::loadNow(const std::string& name, std::string& error, const nlohmann::json* parsed) {
     bool known = false;
     for (const auto& n : buildOrder()) known = known || n == name;
     std::string path = scenePath(name);
@@ -40,7 +40,7 @@ bool SceneManager::loadNow(const std::string& name, std::string& error) {
     std::vector<std::unique_ptr<GameObject>> roots;
     try {
         SceneLoader loader(templates_);
-        roots = loader.loadScene(path);
+        roots = parsed ? loader.loadSceneValue(*parsed, path) : loader.loadScene(path);
     } catch (const std::exception& e) {
         error = e.what();
         return false;

@@ -22,8 +22,9 @@ public:
 
     void request(const std::string& name, bool async = false);
     void requestIndex(int buildIndex, bool async = false);
-    // Loads now; on failure the current scene stays and error says why.
-    bool loadNow(const std::string& name, std::string& error);
+    // Loads now; on failure the current scene stays and error says why. `parsed`, when given, is
+    // the scene file's JSON value, read already, so the file is not read again.
+    bool loadNow(const std::string& name, std::string& error, const nlohmann::json* parsed = nullptr);
     // End of frame: performs a due request. Returns false when it failed (logged).
     bool applyPending();
     bool hasPending() const { return pending_.has_value(); }

@@ -32,6 +32,9 @@ struct Services {
 
     // A synthesized clip by name, made once; null for an unknown name.
     AudioClipRef clip(const std::string& name);
+    // Clips made ahead (on a worker thread while a start opens its window), for clip() to give
+    // instead of making them; a name made already keeps its clip.
+    void adoptClips(std::map<std::string, AudioClipRef> made) { clips_.merge(made); }
 
 private:
     std::map<std::string, AudioClipRef> clips_;

@@ -47,7 +47,9 @@ KeyCode SdlInput::keyFor(SDL_Keycode k) {
     }
 }
 
-SdlInput::SdlInput() {
+void SdlInput::startDevices() {
+    if (devicesTried_) return;
+    devicesTried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) startedControllers_ = true;
     else Log::Info(std::string("Input: no game controllers (") + SDL_GetError() + ")");
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {

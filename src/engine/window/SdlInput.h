@@ -15,7 +15,10 @@ namespace hv {
 
 class SdlInput {
 public:
-    SdlInput();  // starts SDL's controller and sensor parts when it can
+    SdlInput() = default;
+    // Starts SDL's controller and sensor parts when it can (a start does it once its first frame
+    // is shown: finding the devices takes a while); controllers plugged in then arrive as events.
+    void startDevices();
     ~SdlInput();
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
@@ -57,6 +60,7 @@ private:
     SDL_GameController* controller_ = nullptr;
     SDL_Sensor* accelerometer_ = nullptr;
     bool startedControllers_ = false, startedSensors_ = false;
+    bool devicesTried_ = false;
 };
 
 }  // namespace hv

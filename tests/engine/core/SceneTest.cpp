@@ -9,6 +9,7 @@
 
 #include "support/EngineFixture.h"
 #include "engine/core/SceneLoader.h"
+#include "engine/services/JsonText.h"
 
 namespace hv::test {
 namespace {
@@ -80,6 +81,21 @@ TEST_F(Scenes, ALoadKeepsSurvivorsAndDestroysTheRest) {
     const Journal j = journal();
     EXPECT_EQ(std::count(j.begin(), j.end(), "Keeper.Awake"), 1);
     EXPECT_EQ(std::count(j.begin(), j.end(), "A.OnDestroy"), 1);
+}
+
+// A start reads the first scene's file on another thread and hands its value to the load.
+TEST_F(Scenes, ALoadGivenTheFilesValueBuildsThatValueAndNamesTheSceneAsAsked) {
+    nlohmann::json second = JsonText::readFile(engine->scenes().scenePath("Second"));
+    std::string error;
+    ASSERT_TRUE(engine->scenes().loadNow("First", error, &second)) << error;
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "First");
+    EXPECT_TRUE(probeAt("C"));
+    EXPECT_FALSE(probeAt("Keeper"));
+    nlohmann::json broken = nlohmann::json::parse(R"({"objects": [{"name": "X", "components": [{"type": "NoSuchType"}]}]})");
+    EXPECT_FALSE(engine->scenes().loadNow("Second", error, &broken));
+    EXPECT_NE(error.find("NoSuchType"), std::string::npos) << error;
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "First");
+    EXPECT_TRUE(probeAt("C"));
 }
 
 // A scene load requested by a scheduled operation: the rest of that frame runs on the old scene.

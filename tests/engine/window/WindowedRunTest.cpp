@@ -274,6 +274,23 @@ TEST_F(WindowedRunTest, ScreenshotsAtTwiceTheSizeLayTheUiOutForThatSize) {
     EXPECT_EQ(error, "screenshot: size multiple 9 is not in 1..8");
 }
 
+TEST_F(WindowedRunTest, ControllersStartOnceTheFirstFrameIsShown) {
+    SessionConfig c;
+    c.dataDir = dataDir_;
+    c.assetsDir = kTestAssets;
+    c.echoLog = false;
+    session_ = std::make_unique<GameSession>(c);
+    run_ = std::make_unique<WindowedRun>(*session_, kW, kH, false);
+    run_->setScripted(true);
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
+    session_->frames(1);  // the first frame: shown, nothing else started yet
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
+    session_->frames(2);
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
+    run_.reset();
+    EXPECT_FALSE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
+}
+
 TEST_F(WindowedRunTest, UISceneShowsItsMenuWithItsColoursAndLabels) {
     start(GameSession::defaultAssetsDir(), "UIScene");
     PixelImage shot = run_->capture();
