@@ -67,10 +67,16 @@ void MiniMap::Rescan() {
     auto known = [&](GameObject* g) {
         return std::any_of(dots_.begin(), dots_.end(), [&](const Dot& d) { return d.car.get() == g; });
     };
+    // The walk meets every object of the scene: components are told apart by the engine's type ids.
+    auto has = [](const GameObject& g, const TypeInfo& type) {
+        return std::any_of(g.components().begin(), g.components().end(), [&](const auto& c) { return c->type().isA(type); });
+    };
+    const TypeInfo& opponentType = OpponentCarController::staticType();
+    const TypeInfo& trafficType = TrafficCar::staticType();
     w->forEachObject([&](GameObject& g) {
         if (!g.activeInHierarchy() || &g == target.get()) return true;
-        bool opponent = g.GetComponent<OpponentCarController>() != nullptr;
-        bool traffic = !opponent && g.GetComponent<TrafficCar>() != nullptr;
+        bool opponent = has(g, opponentType);
+        bool traffic = !opponent && has(g, trafficType);
         if ((opponent || traffic) && !known(&g))
             if (DotUi dot = makeDot(opponent ? "OpponentDot" : "TrafficDot", opponent ? opponentColor : trafficColor,
                                     opponent ? dotSize : dotSize * 0.7f);
