@@ -33,16 +33,16 @@ void MiniMap::Start() {
     if (WaypointCircuit* r = route.get()) {
         const float spacing = std::max(4.0f, r->length() / 90);
         for (float d = 0; d < r->length(); d += spacing)
-            if (GameObject* g = makeDot("RouteDot", routeColor, dotSize * 0.4f))
-                routeDots_.emplace_back(r->routePosition(d), g);
+            if (DotUi dot = makeDot("RouteDot", routeColor, dotSize * 0.4f); dot.object)
+                routeDots_.push_back({r->routePosition(d), dot});
     }
     Rescan();
 }
 
-GameObject* MiniMap::makeDot(const char* name, Color color, float size) {
+MiniMap::DotUi MiniMap::makeDot(const char* name, Color color, float size) {
     World* w = gameObject().world();
     GameObject* p = panel.get();
-    if (!w || !p) return nullptr;
+    if (!w || !p) return {};
     GameObject* g = w->CreateObject(name, p);
     auto* rt = g->AddComponent<RectTransform>();
     rt->sizeDelta = {size, size};
@@ -50,42 +50,49 @@ GameObject* MiniMap::makeDot(const char* name, Color color, float size) {
     img->sprite = "circle";
     img->color = color;
     img->raycastTarget = false;
-    return g;
+    return {g, rt};
 }
 
 void MiniMap::Rescan() {
     rescanIn_ = 1;
     World* w = gameObject().world();
     if (!w || !panel) return;
-    if (!targetDot_) targetDot_ = makeDot("TargetDot", targetColor, dotSize * 1.4f);
+    if (!targetDot_.object) targetDot_ = makeDot("TargetDot", targetColor, dotSize * 1.4f);
     // Keep the dots of cars still there, add dots for new ones.
     std::erase_if(dots_, [&](Dot& d) {
         if (d.car && d.car->activeInHierarchy()) return false;
-        if (GameObject* g = d.dot.get()) w->Destroy(g);
+        if (GameObject* g = d.dot.object.get()) w->Destroy(g);
         return true;
     });
     auto known = [&](GameObject* g) {
         return std::any_of(dots_.begin(), dots_.end(), [&](const Dot& d) { return d.car.get() == g; });
     };
+    // The walk meets every object of the scene: components are told apart by the engine's type ids.
+    auto has = [](const GameObject& g, const TypeInfo& type) {
+        return std::any_of(g.components().begin(), g.components().end(), [&](const auto& c) { return c->type().isA(type); });
+    };
+    const TypeInfo& opponentType = OpponentCarController::staticType();
+    const TypeInfo& trafficType = TrafficCar::staticType();
     w->forEachObject([&](GameObject& g) {
         if (!g.activeInHierarchy() || &g == target.get()) return true;
-        bool opponent = g.GetComponent<OpponentCarController>() != nullptr;
-        bool traffic = !opponent && g.GetComponent<TrafficCar>() != nullptr;
+        bool opponent = has(g, opponentType);
+        bool traffic = !opponent && has(g, trafficType);
         if ((opponent || traffic) && !known(&g))
-            if (GameObject* dot = makeDot(opponent ? "OpponentDot" : "TrafficDot", opponent ? opponentColor : trafficColor,
-                                          opponent ? dotSize : dotSize * 0.7f))
+            if (DotUi dot = makeDot(opponent ? "OpponentDot" : "TrafficDot", opponent ? opponentColor : trafficColor,
+                                    opponent ? dotSize : dotSize * 0.7f);
+                dot.object)
                 dots_.push_back({&g, dot});
         return true;
     });
 }
 
-bool MiniMap::place(GameObject& dot, Vec3 world, Vec3 centre, float yaw, float scale, Vec2 half) {
-    Vec3 rel = Quat::euler(0, -yaw, 0) * (world - centre);
-    Vec2 at{rel.x * scale, -rel.z * scale};
+bool MiniMap::place(RectTransform* rect, Vec3 world, const View& view) {
+    Vec3 rel = view.turn * (world - view.centre);
+    Vec2 at{rel.x * view.scale, -rel.z * view.scale};
     // Out of range: on the edge, in the right direction.
-    float over = std::max(std::fabs(at.x) / std::max(half.x, 1.0f), std::fabs(at.y) / std::max(half.y, 1.0f));
+    float over = std::max(std::fabs(at.x) / std::max(view.half.x, 1.0f), std::fabs(at.y) / std::max(view.half.y, 1.0f));
     if (over > 1) at = at * (1 / over);
-    if (auto* rt = dot.GetComponent<RectTransform>()) rt->anchoredPosition = at;
+    if (rect) rect->anchoredPosition = at;
     return over <= 1;
 }
 
@@ -95,22 +102,25 @@ void MiniMap::LateUpdate() {
     GameObject* p = panel.get();
     GameObject* t = target.get();
     if (!p) return;
-    Vec2 half{100, 100};
-    if (auto* rt = p->GetComponent<RectTransform>()) half = rt->sizeDelta * 0.5f;
-    float scale = half.x / std::max(range, 1.0f);
-    if (GameObject* td = targetDot_.get()) td->SetActive(t != nullptr);
+    View view;
+    view.half = {100, 100};
+    if (auto* rt = p->GetComponent<RectTransform>()) view.half = rt->sizeDelta * 0.5f;
+    view.scale = view.half.x / std::max(range, 1.0f);
+    GameObject* td = targetDot_.object.get();
+    if (td) td->SetActive(t != nullptr);
     if (!t) return;
-    Vec3 centre = t->transform().position();
+    view.centre = t->transform().position();
     float yaw = rotateWithTarget ? t->transform().eulerAngles().y : 0;
-    for (auto& [at, h] : routeDots_)
-        if (GameObject* dot = h.get()) {
-            bool inside = place(*dot, at, centre, yaw, scale, half);
-            if (dot->activeSelf() != inside) dot->SetActive(inside);
+    view.turn = Quat::euler(0, -yaw, 0);
+    for (auto& [at, dot] : routeDots_)
+        if (GameObject* g = dot.object.get()) {
+            bool inside = place(dot.rect.get(), at, view);
+            if (g->activeSelf() != inside) g->SetActive(inside);
         }
-    if (GameObject* td = targetDot_.get()) place(*td, centre, centre, yaw, scale, half);
+    if (td) place(targetDot_.rect.get(), view.centre, view);
     for (const Dot& d : dots_)
         if (GameObject* car = d.car.get())
-            if (GameObject* dot = d.dot.get()) place(*dot, car->transform().position(), centre, yaw, scale, half);
+            if (d.dot.object) place(d.dot.rect.get(), car->transform().position(), view);
 }
 
 }  // namespace hv

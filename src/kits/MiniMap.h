@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/ui/RectTransform.h"
 #include "kits/WaypointCircuit.h"
 
 namespace hv {
@@ -37,16 +38,33 @@ public:
     int dotCount() const { return static_cast<int>(dots_.size()); }
 
 private:
-    struct Dot {
-        Handle<GameObject> car, dot;
+    // A dot keeps its own rectangle, so that placing it each frame needs no component search.
+    struct DotUi {
+        Handle<GameObject> object;
+        Handle<RectTransform> rect;
     };
-    GameObject* makeDot(const char* name, Color color, float size);
+    struct Dot {
+        Handle<GameObject> car;
+        DotUi dot;
+    };
+    struct RouteDot {
+        Vec3 at;
+        DotUi dot;
+    };
+    // Where the dots are drawn from this frame: the target's place and the map's turn.
+    struct View {
+        Vec3 centre;
+        Quat turn;
+        float scale;
+        Vec2 half;
+    };
+    DotUi makeDot(const char* name, Color color, float size);
     // False when the place is out of range (the dot then sits on the edge).
-    bool place(GameObject& dot, Vec3 world, Vec3 centre, float yaw, float scale, Vec2 half);
+    static bool place(RectTransform* rect, Vec3 world, const View& view);
 
-    Handle<GameObject> targetDot_;
+    DotUi targetDot_;
     std::vector<Dot> dots_;
-    std::vector<std::pair<Vec3, Handle<GameObject>>> routeDots_;
+    std::vector<RouteDot> routeDots_;
     float rescanIn_ = 0;
 };
 

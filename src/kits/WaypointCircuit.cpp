@@ -87,6 +87,11 @@ float WaypointCircuit::pointDistance(int i) const {
     return n ? distances_[static_cast<size_t>(((i % n) + n) % n)] : 0;
 }
 
+const Vec3& WaypointCircuit::around(int i) const {
+    const int n = count();
+    return points_[static_cast<size_t>(i < 0 ? i + n : i >= n ? i - n : i)];
+}
+
 float WaypointCircuit::wrap(float d) const {
     if (length_ <= 0) return 0;
     d = std::fmod(d, length_);
@@ -106,7 +111,7 @@ Vec3 WaypointCircuit::linear(float d, int& seg, float& t) const {
     seg = lo;
     float segLen = distances_[static_cast<size_t>(lo) + 1] - distances_[static_cast<size_t>(lo)];
     t = segLen > 1e-6f ? (d - distances_[static_cast<size_t>(lo)]) / segLen : 0;
-    return lerp(point(lo), point(lo + 1), t);
+    return lerp(around(lo), around(lo + 1), t);
 }
 
 Vec3 WaypointCircuit::routePosition(float d) const {
@@ -117,7 +122,7 @@ Vec3 WaypointCircuit::routePosition(float d) const {
     float t;
     Vec3 p = linear(d, seg, t);
     if (!smoothRoute || count() < 3) return p;
-    Vec3 p0 = point(seg - 1), p1 = point(seg), p2 = point(seg + 1), p3 = point(seg + 2);
+    const Vec3 &p0 = around(seg - 1), &p1 = around(seg), &p2 = around(seg + 1), &p3 = around(seg + 2);
     float t2 = t * t, t3 = t2 * t;
     return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
             (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) * 0.5f;

@@ -49,6 +49,8 @@ private:
     std::vector<Vec3> roadPoints(const RoadBuilder& r) const;
     void ensure() const;
     Vec3 linear(float d, int& seg, float& t) const;
+    // Point i for i within one lap of 0..count()-1 (the neighbours of a segment), points read.
+    const Vec3& around(int i) const;
     float wrap(float d) const;
 
     mutable bool read_ = false;

@@ -9,10 +9,23 @@ namespace hv {
 
 HV_REGISTER(TerrainCollider, Collider) {}
 
+namespace {
+
+// The object's first mesh filter, found by the engine's type ids: the shape's key is asked for at
+// every physics step.
+const MeshFilter* meshFilterOf(const GameObject& g) {
+    const TypeInfo& type = MeshFilter::staticType();
+    for (const auto& c : g.components())
+        if (c->type().isA(type)) return static_cast<const MeshFilter*>(c.get());
+    return nullptr;
+}
+
+}  // namespace
+
 Collider::ShapeKey TerrainCollider::shapeKey() const {
     ShapeKey k;
     k.shape = ColliderShape::HeightField;
-    if (auto* filter = GetComponent<MeshFilter>()) {
+    if (const MeshFilter* filter = meshFilterOf(gameObject())) {
         k.size = filter->size;
         k.radius = float(filter->columns);
         k.height = float(filter->heights.size());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "PhysicsTestScene.h"
@@ -65,6 +66,58 @@ INSTANTIATE_TEST_SUITE_P(
                     RayCase{"LineShort", {3, 10, 0}, {3, 0.5f, 0}, true, kAll, false, 0, 0, {}},
                     RayCase{"LineThrough", {3, 10, 0}, {3, -1, 0}, true, kAll, false, 1, 10, kUp}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Boxes are tested after the other shapes a ray meets, and only when they could be nearer: a road
+// of triangles lying a few millimetres above or below the top of a ground slab, a stack of thin
+// slabs (more than are held back at once), a turned box.
+struct NearCase {
+    const char* name;
+    float roadHeight;  // the triangles' plane; the slab's top is y = 0
+    int slabs;         // thin slabs stacked under the top slab, 1 cm apart
+    std::uint64_t id;  // 1: the slab, 9: the road, 20+: a stacked slab
+    float distance;    // from y = 1 straight down
+};
+void PrintTo(const NearCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicsRayBoxAndMesh : public testing::TestWithParam<NearCase> {};
+
+TEST_P(PhysicsRayBoxAndMesh, FindsTheNearerOfBoxAndTriangles) {
+    const NearCase& c = GetParam();
+    test::Scene world;
+    test::addGround(world, 1);
+    ColliderDesc road;
+    road.shape = ColliderShape::Mesh;
+    road.vertices = {{-5, c.roadHeight, -5}, {5, c.roadHeight, -5}, {5, c.roadHeight, 5}, {-5, c.roadHeight, 5}};
+    road.indices = {0, 2, 1, 0, 3, 2};
+    road.userId = 9;
+    world.addCollider(road);
+    for (int i = 0; i < c.slabs; ++i)
+        test::addStaticBox(world, {0, -0.01f * float(i + 1) - 0.001f, 0}, {4, 0.002f, 4}, 20 + std::uint64_t(i));
+    BulletRayHit hit;
+    ASSERT_TRUE(world.raycast({0.3f, 1, 0.2f}, {0, -1, 0}, 2, hit));
+    EXPECT_EQ(hit.colliderId, c.id);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Near, PhysicsRayBoxAndMesh,
+    testing::Values(NearCase{"RoadWellAbove", 0.05f, 0, 9, 0.95f}, NearCase{"RoadJustAbove", 0.003f, 0, 9, 0.997f},
+                    NearCase{"RoadJustBelow", -0.003f, 0, 1, 1}, NearCase{"RoadWellBelow", -0.5f, 0, 1, 1},
+                    NearCase{"ManySlabsUnderRoadAbove", 0.003f, 12, 9, 0.997f},
+                    NearCase{"ManySlabsUnderRoadBelow", -0.5f, 12, 1, 1}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(PhysicsRayBox, HitsATurnedBoxFace) {
+    test::Scene world;
+    const Quat turn = Quat::euler(0, 35, 0);
+    test::addStaticBox(world, {0, 0, 0}, {2, 2, 2}, 7, false, turn);
+    const Vec3 axis = turn * Vec3{1, 0, 0};
+    BulletRayHit hit;
+    ASSERT_TRUE(world.raycast(axis * -5 + Vec3{0, 0.5f, 0}, axis, 10, hit));
+    EXPECT_EQ(hit.colliderId, 7u);
+    EXPECT_NEAR(hit.distance, 4, 1e-3f);
+    EXPECT_FALSE(world.raycast(axis * -5 + Vec3{0, 1.1f, 0}, axis, 10, hit));
+}
 
 }  // namespace
 }  // namespace hv

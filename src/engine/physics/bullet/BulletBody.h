@@ -110,6 +110,7 @@ private:
     std::vector<BulletCollider*> triggers_;  // follow the body as objects of their own
     // State at the start of the last step, for contact velocities.
     Vec3 stepVelocity_, stepAngularVelocity_, stepCenter_;
+    int wheelsThisStep_ = 0;  // the wheels on this body, counted by the world at each step
 };
 
 }  // namespace hv

@@ -6,6 +6,8 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -94,8 +96,59 @@ struct BulletWorld::Bullet {
         const BulletBody* ignore = nullptr;
         BulletCollider* collider = nullptr;
         btVector3 normal{0, 0, 0};
+        btVector3 from{0, 0, 0}, to{0, 0, 0};
+        // Bullet's exact test of a ray against a box costs thousands of steps, and a wheel's ray
+        // meets the big ground slab under a track at every step although the road above it is
+        // nearer. So boxes wait until everything else has been tested, and are tested only where
+        // the segment enters the box (grown by kBoxRayPad) no farther than the nearest hit so far:
+        // the exact test stops within a millimetre of a surface, so a box it skips could not have
+        // been nearer, and the answer is the same.
+        static constexpr int kDeferredBoxes = 8;
+        static constexpr btScalar kBoxRayPad = 0.005f;
+        mutable std::array<btCollisionObject*, kDeferredBoxes> boxes{};
+        mutable int deferred = 0;
+
         bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return !ignore || ownerOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)).body != ignore;
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (o->getUserIndex() != kColliderTag) return !ignore || ownerOf(o).body != ignore;
+            // An object of one collider: what addSingleResult would turn away is not tested at all.
+            auto* c = static_cast<const BulletCollider*>(o->getUserPointer());
+            if ((c->trigger() && !triggers) || !((mask >> c->layer()) & 1u)) return false;
+            if (ignore && c->body() == ignore) return false;
+            if (o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE || deferred == kDeferredBoxes) return true;
+            boxes[std::size_t(deferred++)] = o;
+            return false;
+        }
+        // The deferred boxes, in the order the broadphase met them.
+        void testDeferredBoxes() {
+            btTransform rayFrom = btTransform::getIdentity(), rayTo = btTransform::getIdentity();
+            rayFrom.setOrigin(from);
+            rayTo.setOrigin(to);
+            for (int i = 0; i < deferred && m_closestHitFraction > 0; ++i) {
+                btCollisionObject* o = boxes[std::size_t(i)];
+                if (boxEntry(*o) > m_closestHitFraction) continue;
+                btCollisionWorld::rayTestSingle(rayFrom, rayTo, o, o->getCollisionShape(), o->getWorldTransform(), *this);
+            }
+        }
+        // Fraction of the segment where it enters the box grown by kBoxRayPad; above 1 when it misses.
+        btScalar boxEntry(const btCollisionObject& o) const {
+            const btTransform& t = o.getWorldTransform();
+            btVector3 half = static_cast<const btBoxShape*>(o.getCollisionShape())->getHalfExtentsWithMargin();
+            btVector3 a = t.invXform(from), d = t.invXform(to) - a;
+            btScalar t0 = 0, t1 = 1;
+            for (int i = 0; i < 3; ++i) {
+                btScalar lo = -half[i] - kBoxRayPad, hi = half[i] + kBoxRayPad;
+                if (std::fabs(d[i]) < btScalar(1e-9)) {
+                    if (a[i] < lo || a[i] > hi) return 2;
+                    continue;
+                }
+                btScalar u0 = (lo - a[i]) / d[i], u1 = (hi - a[i]) / d[i];
+                if (u0 > u1) std::swap(u0, u1);
+                t0 = std::max(t0, u0);
+                t1 = std::min(t1, u1);
+                if (t0 > t1) return 2;
+            }
+            return t0;
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
             BulletCollider* c =
@@ -473,10 +526,12 @@ BulletCollider* BulletWorld::colliderOf(const btCollisionObject* object, int chi
 void BulletWorld::step(float dt) {
     if (!(dt > 0)) throw std::invalid_argument("physics: step needs a positive time step");
     for (auto& b : bodies_) b->beforeStep(dt);
-    for (auto& w : wheels_) {
-        int n = int(std::count_if(wheels_.begin(), wheels_.end(), [&](auto& o) { return o->body_ == w->body_; }));
-        w->update(dt, n);
-    }
+    // Each wheel shares its body's weight with the body's other wheels: counted in one pass.
+    for (auto& w : wheels_)
+        if (w->body_) w->body_->wheelsThisStep_ = 0;
+    for (auto& w : wheels_)
+        if (w->body_) ++w->body_->wheelsThisStep_;
+    for (auto& w : wheels_) w->update(dt, w->body_ ? w->body_->wheelsThisStep_ : 0);
     bt_->world.stepSimulation(dt, 0, dt);
     for (auto& b : bodies_)
         if (b->rb_->isActive()) b->afterMove();
@@ -513,7 +568,10 @@ bool BulletWorld::castRay(Vec3 from, Vec3 to, std::uint32_t layerMask, bool hitT
     ray.mask = layerMask;
     ray.triggers = hitTriggers;
     ray.ignore = ignore;
-    bt_->world.rayTest(toBt(from), toBt(to), ray);
+    ray.from = toBt(from);
+    ray.to = toBt(to);
+    bt_->world.rayTest(ray.from, ray.to, ray);
+    ray.testDeferredBoxes();
     if (!ray.collider) return false;
     float f = ray.m_closestHitFraction;
     hit.point = lerp(from, to, f);
