@@ -13,6 +13,7 @@ void CrateController::Start() {
 
 void CrateController::OnCollisionEnter(hv::Collision& collision) {
     hv::GameObject* other = collision.gameObject;
-    if (other && (other->CompareTag("Land") || other->CompareTag("Water")))
+    // Mud is ground too: the off-road builders tag their mud hollows apart from the terrain.
+    if (other && (other->CompareTag("Land") || other->CompareTag("Mud") || other->CompareTag("Water")))
         MissionFailure::Fail(MissionFailure::kCargoLost);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "mission/EffectsRun.h"
 #include "mission/ExplosionController.h"
@@ -87,6 +89,32 @@ TEST(CrateController, ACrateThatFallsOntoTheGroundOrIntoWaterLosesTheLevelForThe
         run.seconds(2);
         EXPECT_EQ(MConstants::isGameOver, c.lost) << c.groundTag;
         EXPECT_EQ(MConstants::failReason, c.lost ? MissionFailure::kCargoLost : "") << c.groundTag;
+    }
+}
+
+// Off-road ground is the terrain and its mud hollows, which the terrain builder tags apart. The
+// terrain's own tag is taken off here, so only what the crate lands on in the mud can end the level.
+TEST(CrateController, ACrateThatFallsIntoTheMudLosesTheLevelAsOnTheBareGround) {
+    struct Case {
+        const char* where;
+        hv::Vec3 drop;
+        const char* surface;
+        bool lost;
+    } cases[] = {{"mud", {8, 2, 0}, "Mud", true}, {"untagged terrain", {-8, 2, 0}, "Untagged", false}};
+    for (const Case& c : cases) {
+        EffectsRun run("CrateMud");
+        run.startMission();
+        run.world().forEachObject([](hv::GameObject& g) {
+            if (g.CompareTag("Land")) g.setTag("Untagged");
+            return true;
+        });
+        hv::RaycastHit hit;
+        ASSERT_TRUE(hv::Physics::Raycast(c.drop, {0, -1, 0}, hit, 10)) << c.where;
+        EXPECT_EQ(hit.collider->gameObject().tag(), c.surface) << c.where;
+        run.find("Crate2")->transform().setPosition(c.drop);
+        run.seconds(2);
+        EXPECT_EQ(MConstants::isGameOver, c.lost) << c.where;
+        EXPECT_EQ(MConstants::failReason, c.lost ? MissionFailure::kCargoLost : "") << c.where;
     }
 }
 

@@ -27,6 +27,29 @@ constexpr const char* recordName(std::uint8_t type) {
     return type < std::size(names) ? names[type] : "unknown record";
 }
 
+// The longest record a run of empty slots takes: ObjectNullMultiple and its Int32 count.
+constexpr std::size_t kNullRunMax = 5;
+
+// Writes at p (room for kNullRunMax bytes) the record for a run of n empty array slots: none for
+// n < 1, ObjectNull for one, ObjectNullMultiple256 with a count byte below 256, else
+// ObjectNullMultiple with a little-endian Int32 count. Returns the bytes written.
+constexpr std::size_t writeNullRun(std::uint8_t* p, std::int64_t n) {
+    if (n < 1) return 0;
+    if (n == 1) {
+        p[0] = static_cast<std::uint8_t>(RecordType::ObjectNull);
+        return 1;
+    }
+    if (n < 256) {
+        p[0] = static_cast<std::uint8_t>(RecordType::ObjectNullMultiple256);
+        p[1] = static_cast<std::uint8_t>(n);
+        return 2;
+    }
+    p[0] = static_cast<std::uint8_t>(RecordType::ObjectNullMultiple);
+    const auto u = static_cast<std::uint32_t>(n);
+    for (int i = 0; i < 4; ++i) p[1 + i] = static_cast<std::uint8_t>(u >> (8 * i));
+    return 5;
+}
+
 constexpr const char* primitiveName(PrimitiveType type) {
     constexpr const char* names[] = {
         "?", "Boolean", "Byte", "Char", "?", "Decimal", "Double", "Int16", "Int32", "Int64",

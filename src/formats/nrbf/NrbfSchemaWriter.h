@@ -213,15 +213,9 @@ private:
     }
 
     void nulls(std::int32_t n) {
-        if (n == 1) {
-            record(RecordType::ObjectNull);
-        } else if (n > 1 && n < 256) {
-            record(RecordType::ObjectNullMultiple256);
-            u8(static_cast<std::uint8_t>(n));
-        } else if (n >= 256) {
-            record(RecordType::ObjectNullMultiple);
-            i32(n);
-        }
+        std::uint8_t run[kNullRunMax];
+        const std::size_t size = writeNullRun(run, n);
+        if (size) std::memcpy(room(size), run, size);
     }
 
     const Libraries& libs_;
