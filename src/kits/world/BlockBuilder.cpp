@@ -162,28 +162,42 @@ void BlockBuilder::build(WorldChunks& chunks, GameObject&) {
     }
 }
 
-void BlockBuilder::addBuilding(WorldChunks& chunks, const Building& b) const {
+struct BlockBuilder::Shell {
+    Vec3 size;
+    Mat4 body, roof;
+    WorldChunks::Look facade, windows, roofLook;
+    // The window band round floor f: across the x faces, or across the z faces.
+    Mat4 band(const Building& b, float floorHeight, int f, bool xFaces) const {
+        float y = (static_cast<float>(f) + 0.55f) * floorHeight;
+        Vec3 extent = xFaces ? Vec3{size.x + 2 * kWindowDepth, floorHeight * kWindowShare, size.z - 1.2f}
+                             : Vec3{size.x - 1.2f, floorHeight * kWindowShare, size.z + 2 * kWindowDepth};
+        return boxAt(b.base + Vec3{0, y, 0}, extent);
+    }
+};
+
+BlockBuilder::Shell BlockBuilder::shellOf(const Building& b) const {
     float height = static_cast<float>(b.floors) * floorHeight;
     Vec3 size{b.footprint.x, height, b.footprint.y};
-    auto facade = WorldChunks::Look::colour(colors[static_cast<std::size_t>(b.color)]);
-    auto windows = WorldChunks::Look::colour(windowColor, false);
-    auto roof = WorldChunks::Look::colour(roofColor);
-    chunks.add(unitBox(), boxAt(b.base + Vec3{0, height * 0.5f, 0}, size), facade);
-    chunks.add(unitBox(), boxAt(b.base + Vec3{0, height + kRoofLedge * 0.5f, 0}, {size.x + 0.3f, kRoofLedge, size.z + 0.3f}), roof);
-    // A band of windows round every floor.
-    float bandHeight = floorHeight * kWindowShare;
-    for (int f = 0; f < b.floors; ++f) {
-        float y = (static_cast<float>(f) + 0.55f) * floorHeight;
-        // Each band stands out of two opposite faces and stops short of the corners.
-        chunks.add(unitBox(), boxAt(b.base + Vec3{0, y, 0}, {size.x + 2 * kWindowDepth, bandHeight, size.z - 1.2f}), windows);
-        chunks.add(unitBox(), boxAt(b.base + Vec3{0, y, 0}, {size.x - 1.2f, bandHeight, size.z + 2 * kWindowDepth}), windows);
-    }
-    chunks.addBox(b.base + Vec3{0, height * 0.5f, 0}, Quat::identity(), size, 0.6f);
+    return {size,
+            boxAt(b.base + Vec3{0, height * 0.5f, 0}, size),
+            boxAt(b.base + Vec3{0, height + kRoofLedge * 0.5f, 0}, {size.x + 0.3f, kRoofLedge, size.z + 0.3f}),
+            WorldChunks::Look::colour(colors[static_cast<std::size_t>(b.color)]),
+            WorldChunks::Look::colour(windowColor, false),
+            WorldChunks::Look::colour(roofColor)};
 }
 
-}  // namespace hv
-
-namespace hv {
+void BlockBuilder::addBuilding(WorldChunks& chunks, const Building& b) const {
+    Shell shell = shellOf(b);
+    chunks.add(unitBox(), shell.body, shell.facade);
+    chunks.add(unitBox(), shell.roof, shell.roofLook);
+    // A band of windows round every floor; each stands out of two opposite faces and stops
+    // short of the corners.
+    for (int f = 0; f < b.floors; ++f) {
+        chunks.add(unitBox(), shell.band(b, floorHeight, f, true), shell.windows);
+        chunks.add(unitBox(), shell.band(b, floorHeight, f, false), shell.windows);
+    }
+    chunks.addBox(b.base + Vec3{0, shell.size.y * 0.5f, 0}, Quat::identity(), shell.size, 0.6f);
+}
 
 std::vector<float> BlockBuilder::farLevels() const {
     if (plainFrom <= flatWindowsFrom) return {plainFrom};
@@ -191,33 +205,23 @@ std::vector<float> BlockBuilder::farLevels() const {
 }
 
 void BlockBuilder::addFarBuilding(WorldChunks& chunks, const Building& b) const {
-    float height = static_cast<float>(b.floors) * floorHeight;
-    Vec3 size{b.footprint.x, height, b.footprint.y};
-    auto facade = WorldChunks::Look::colour(colors[static_cast<std::size_t>(b.color)]);
-    auto windows = WorldChunks::Look::colour(windowColor, false);
-    auto roof = WorldChunks::Look::colour(roofColor);
-    Mat4 body = boxAt(b.base + Vec3{0, height * 0.5f, 0}, size);
-    Mat4 top = boxAt(b.base + Vec3{0, height + kRoofLedge * 0.5f, 0}, {size.x + 0.3f, kRoofLedge, size.z + 0.3f});
+    Shell shell = shellOf(b);
     // The plain box takes the colour the bands and the wall between them make seen from afar.
     Color wall = colors[static_cast<std::size_t>(b.color)];
     float share = kWindowShare * 0.95f;
     auto blended = WorldChunks::Look::colour({wall.r + (windowColor.r - wall.r) * share, wall.g + (windowColor.g - wall.g) * share,
                                               wall.b + (windowColor.b - wall.b) * share, 1});
     for (float from : farLevels()) {
-        chunks.addFar(boxWithoutBottom(), body, from == plainFrom ? blended : facade, from);
-        chunks.addFar(unitBox(), top, roof, from);
+        chunks.addFar(boxWithoutBottom(), shell.body, from == plainFrom ? blended : shell.facade, from);
+        chunks.addFar(unitBox(), shell.roof, shell.roofLook, from);
     }
     // The bands' faces on the facades, without the edges they stand out by.
     // Plain buildings have no bands, also in a chunk without a pavement to stand in for them.
-    chunks.dropFar(b.base, windows, plainFrom);
+    chunks.dropFar(b.base, shell.windows, plainFrom);
     if (plainFrom <= flatWindowsFrom) return;
-    float bandHeight = floorHeight * kWindowShare;
     for (int f = 0; f < b.floors; ++f) {
-        float y = (static_cast<float>(f) + 0.55f) * floorHeight;
-        chunks.addFar(bandFacesX(), boxAt(b.base + Vec3{0, y, 0}, {size.x + 2 * kWindowDepth, bandHeight, size.z - 1.2f}),
-                      windows, flatWindowsFrom);
-        chunks.addFar(bandFacesZ(), boxAt(b.base + Vec3{0, y, 0}, {size.x - 1.2f, bandHeight, size.z + 2 * kWindowDepth}),
-                      windows, flatWindowsFrom);
+        chunks.addFar(bandFacesX(), shell.band(b, floorHeight, f, true), shell.windows, flatWindowsFrom);
+        chunks.addFar(bandFacesZ(), shell.band(b, floorHeight, f, false), shell.windows, flatWindowsFrom);
     }
 }
 

@@ -53,6 +53,9 @@ protected:
     void build(WorldChunks& chunks, GameObject& root) override;
 
 private:
+    // A building's placed boxes and looks, alike near and far.
+    struct Shell;
+    Shell shellOf(const Building& b) const;
     void addBuilding(WorldChunks& chunks, const Building& b) const;
     // Where the far levels start, nearest first.
     std::vector<float> farLevels() const;
