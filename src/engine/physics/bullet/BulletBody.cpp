@@ -5,6 +5,7 @@
 
 #include "engine/physics/bullet/BulletCollider.h"
 #include "engine/physics/bullet/BulletMath.h"
+#include "engine/physics/bullet/BulletRayCandidates.h"
 #include "engine/physics/bullet/BulletWorld.h"
 
 namespace hv {

@@ -3,6 +3,7 @@
 // colliders attached to it. Its settings belong to its owner (the Rigidbody component, or a test)
 // and are only read here.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@ class btTransform;
 namespace hv {
 
 class BulletCollider;
+class BulletRayCandidates;
 class BulletWorld;
 
 enum class ForceMode { Force, Impulse, Acceleration, VelocityChange };
@@ -111,6 +113,11 @@ private:
     // State at the start of the last step, for contact velocities.
     Vec3 stepVelocity_, stepAngularVelocity_, stepCenter_;
     int wheelsThisStep_ = 0;  // the wheels on this body, counted by the world at each step
+    // The box about this step's wheel rays, and what the broadphase holds in it: gathered at the
+    // first wheel's ray of the step (groundStep_ tells which step), tested by each of them.
+    Vec3 wheelRaysLo_, wheelRaysHi_;
+    std::unique_ptr<BulletRayCandidates> ground_;
+    std::uint64_t groundStep_ = 0;
 };
 
 }  // namespace hv

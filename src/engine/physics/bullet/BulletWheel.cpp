@@ -56,13 +56,18 @@ void BulletWheel::spin(float dt, float brakeTorque) {
     angle_ = std::fmod(angle_ + omega_ * dt * kRad2Deg, 360.0f);
 }
 
-bool BulletWheel::castToGround(BulletRayHit& ray, BulletCollider*& ground) const {
+void BulletWheel::rayEnds(Vec3& top, Vec3& bottom) const {
     const WheelSettings& d = settings_;
     Quat q = body_->rotation();
     Vec3 up = q * Vec3::up();
-    Vec3 top = body_->position() + q * localPosition_;
-    return world_.castRay(top, top - up * (d.suspensionDistance + d.radius), world_.layerMask(layer_), false, body_,
-                          ray, &ground);
+    top = body_->position() + q * localPosition_;
+    bottom = top - up * (d.suspensionDistance + d.radius);
+}
+
+bool BulletWheel::castToGround(BulletRayHit& ray, BulletCollider*& ground) const {
+    Vec3 top, bottom;
+    rayEnds(top, bottom);
+    return world_.castWheelRay(*body_, top, bottom, world_.layerMask(layer_), ray, &ground);
 }
 
 void BulletWheel::update(float dt, int wheelsOnBody) {

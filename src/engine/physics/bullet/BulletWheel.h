@@ -84,6 +84,8 @@ private:
     void update(float dt, int wheelsOnBody);
     void spin(float dt, float brakeTorque);  // bearing losses (and the brake) on the wheel's spin
     bool castToGround(BulletRayHit& ray, BulletCollider*& ground) const;
+    // The ray's ends: the suspension top, and the tyre's lowest point at full travel.
+    void rayEnds(Vec3& top, Vec3& bottom) const;
 
     BulletWorld& world_;
     BulletBody* body_;

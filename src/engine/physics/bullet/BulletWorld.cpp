@@ -8,19 +8,26 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "engine/physics/bullet/BulletMath.h"
+#include "engine/physics/bullet/BulletRayCandidates.h"
 
 namespace hv {
 namespace {
 
 // Contacts a sweep may start in without counting: Bullet's own allowance for its swept spheres.
 constexpr btScalar kAllowedSweepPenetration = 0.04f;
+// How far past a body's wheel rays their broadphase query reaches, for rounding in the ray tests.
+constexpr btScalar kWheelRaysPad = 0.01f;
 
 std::uint32_t layerBit(int layer) { return 1u << layer; }
+
+Vec3 lowest(Vec3 a, Vec3 b) { return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)}; }
+Vec3 highest(Vec3 a, Vec3 b) { return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}; }
 
 void checkLayer(int layer) {
     if (layer < 0 || layer > 31)
@@ -242,6 +249,18 @@ struct BulletWorld::Bullet {
     static btTransform pose(const BulletCollider& c) {
         if (c.body_) return c.body_->rb_->getWorldTransform() * c.body_->childTransform(c);
         return toBt(c.center_, c.rotation_) * btTransform(btQuaternion::getIdentity(), toBt(c.shapeOffset_));
+    }
+
+    // A ray's nearest hit as the world reports it.
+    static bool answer(const Ray& ray, Vec3 from, Vec3 to, BulletRayHit& hit, BulletCollider** collider) {
+        if (!ray.collider) return false;
+        float f = ray.m_closestHitFraction;
+        hit.point = lerp(from, to, f);
+        hit.normal = toHv(ray.normal.normalized());
+        hit.distance = f * distance(from, to);
+        hit.colliderId = ray.collider->userId_;
+        if (collider) *collider = ray.collider;
+        return true;
     }
 
     static Vec3 stepVelocityAt(const BulletCollider& c, Vec3 point) {
@@ -526,11 +545,24 @@ BulletCollider* BulletWorld::colliderOf(const btCollisionObject* object, int chi
 void BulletWorld::step(float dt) {
     if (!(dt > 0)) throw std::invalid_argument("physics: step needs a positive time step");
     for (auto& b : bodies_) b->beforeStep(dt);
-    // Each wheel shares its body's weight with the body's other wheels: counted in one pass.
+    // Each wheel shares its body's weight with the body's other wheels: counted in one pass,
+    // which also bounds the body's wheel rays for their one broadphase query.
+    ++steps_;
     for (auto& w : wheels_)
-        if (w->body_) w->body_->wheelsThisStep_ = 0;
-    for (auto& w : wheels_)
-        if (w->body_) ++w->body_->wheelsThisStep_;
+        if (w->body_) {
+            w->body_->wheelsThisStep_ = 0;
+            w->body_->wheelRaysLo_ = Vec3::one() * std::numeric_limits<float>::max();
+            w->body_->wheelRaysHi_ = -w->body_->wheelRaysLo_;
+        }
+    for (auto& w : wheels_) {
+        BulletBody* b = w->body_;
+        if (!b) continue;
+        ++b->wheelsThisStep_;
+        Vec3 top, bottom;
+        w->rayEnds(top, bottom);
+        b->wheelRaysLo_ = lowest(b->wheelRaysLo_, lowest(top, bottom));
+        b->wheelRaysHi_ = highest(b->wheelRaysHi_, highest(top, bottom));
+    }
     for (auto& w : wheels_) w->update(dt, w->body_ ? w->body_->wheelsThisStep_ : 0);
     bt_->world.stepSimulation(dt, 0, dt);
     for (auto& b : bodies_)
@@ -572,14 +604,38 @@ bool BulletWorld::castRay(Vec3 from, Vec3 to, std::uint32_t layerMask, bool hitT
     ray.to = toBt(to);
     bt_->world.rayTest(ray.from, ray.to, ray);
     ray.testDeferredBoxes();
-    if (!ray.collider) return false;
-    float f = ray.m_closestHitFraction;
-    hit.point = lerp(from, to, f);
-    hit.normal = toHv(ray.normal.normalized());
-    hit.distance = f * distance(from, to);
-    hit.colliderId = ray.collider->userId_;
-    if (collider) *collider = ray.collider;
-    return true;
+    return Bullet::answer(ray, from, to, hit, collider);
+}
+
+bool BulletWorld::castWheelRay(BulletBody& body, Vec3 from, Vec3 to, std::uint32_t layerMask, BulletRayHit& hit,
+                               BulletCollider** collider) const {
+    if ((to - from).sqrLength() == 0) return false;
+    if (!body.ground_) body.ground_ = std::make_unique<BulletRayCandidates>();
+    BulletRayCandidates& candidates = *body.ground_;
+    if (body.groundStep_ != steps_) {
+        candidates.gather(bt_->broadphase, toBt(body.wheelRaysLo_), toBt(body.wheelRaysHi_), kWheelRaysPad);
+        body.groundStep_ = steps_;
+    }
+    Bullet::Ray ray;
+    ray.mask = layerMask;
+    ray.ignore = &body;
+    ray.from = toBt(from);
+    ray.to = toBt(to);
+    // A ray outside the box (a wheel moved since) takes the whole walk.
+    if (!candidates.covers(ray.from, ray.to)) return castRay(from, to, layerMask, false, &body, hit, collider);
+    btTransform rayFrom = btTransform::getIdentity(), rayTo = btTransform::getIdentity();
+    rayFrom.setOrigin(ray.from);
+    rayTo.setOrigin(ray.to);
+    // What Bullet's broadphase walk does with each entry the ray meets.
+    candidates.forEachOnRay(ray.from, ray.to, [&](btBroadphaseProxy* proxy) {
+        if (ray.m_closestHitFraction == 0) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (ray.needsCollision(o->getBroadphaseHandle()))
+            btCollisionWorld::rayTestSingle(rayFrom, rayTo, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+        return true;
+    });
+    ray.testDeferredBoxes();
+    return Bullet::answer(ray, from, to, hit, collider);
 }
 
 bool BulletWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, BulletRayHit& hit,
@@ -594,6 +650,11 @@ bool BulletWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Bullet
 bool BulletWorld::linecast(Vec3 from, Vec3 to, BulletRayHit& hit, std::uint32_t layerMask,
                            bool hitTriggers) const {
     return castRay(from, to, layerMask, hitTriggers, nullptr, hit, nullptr);
+}
+
+bool BulletWorld::linecastPast(const BulletBody& past, Vec3 from, Vec3 to, BulletRayHit& hit, std::uint32_t layerMask,
+                               bool hitTriggers) const {
+    return castRay(from, to, layerMask, hitTriggers, &past, hit, nullptr);
 }
 
 bool BulletWorld::sweep(const BulletCollider& shape, Vec3 from, Vec3 to, const BulletBody* ignore,

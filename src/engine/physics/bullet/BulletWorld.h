@@ -72,6 +72,9 @@ public:
                  std::uint32_t layerMask = kAllLayers, bool hitTriggers = false) const;
     bool linecast(Vec3 from, Vec3 to, BulletRayHit& hit, std::uint32_t layerMask = kAllLayers,
                   bool hitTriggers = false) const;
+    // A line cast that passes through the colliders of one body: what that body's own sensors see.
+    bool linecastPast(const BulletBody& past, Vec3 from, Vec3 to, BulletRayHit& hit,
+                      std::uint32_t layerMask = kAllLayers, bool hitTriggers = false) const;
 
     std::size_t bodyCount() const { return bodies_.size(); }  // characters' bodies included
 
@@ -99,6 +102,10 @@ private:
     void collectContacts();
     bool castRay(Vec3 from, Vec3 to, std::uint32_t layerMask, bool hitTriggers, const BulletBody* ignore,
                  BulletRayHit& hit, BulletCollider** collider) const;
+    // A wheel's ray from its body: the same answer as castRay ignoring the body (triggers never
+    // hit), tested against what the broadphase holds about all the body's wheel rays this step.
+    bool castWheelRay(BulletBody& body, Vec3 from, Vec3 to, std::uint32_t layerMask, BulletRayHit& hit,
+                      BulletCollider** collider) const;
     // Sweeps a convex collider's shape from one centre to another: fraction of the way to the
     // first solid surface it runs into head-on, with the contact's normal and point; or false.
     bool sweep(const BulletCollider& shape, Vec3 from, Vec3 to, const BulletBody* ignore, float& fraction,
@@ -109,6 +116,7 @@ private:
     Vec3 gravity_{0, -9.81f, 0};
     std::array<std::uint32_t, 32> layerMasks_;
     std::uint32_t nextSerial_ = 1;
+    std::uint64_t steps_ = 0;  // steps begun, to tell one step's gathered wheel-ray candidates from the last's
     std::vector<std::unique_ptr<BulletBody>> bodies_;
     std::vector<std::unique_ptr<BulletCollider>> colliders_;  // in creation order; removed ones leave an empty slot
     std::size_t removedColliders_ = 0;
