@@ -14,6 +14,7 @@ class Transform;
 
 class Component : public Object {
 public:
+    using HvOwnType = Component;
     virtual const TypeInfo& type() const = 0;
     static const TypeInfo& staticType();
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -44,6 +45,7 @@ public:
     Component* AddComponent(const TypeInfo& type);
     template <class T>
     T* AddComponent() {
+        static_assert(hasOwnType<T>(), "a component class needs HV_TYPE in its class");
         auto c = std::make_unique<T>();
         T* raw = c.get();
         attach(std::move(c));
@@ -51,18 +53,29 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     Component* GetComponent(const TypeInfo& type) const;
+    // Component classes are found by their type ids; other classes (an interface some components
+    // share) by what C++ knows of the component.
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = as<T>(c.get())) out.push_back(t);
         return out;
+    }
+    // The component as a T, or null.
+    template <class T>
+    static T* as(Component* c) {
+        if constexpr (hasOwnType<std::remove_cv_t<T>>()) {
+            return c->type().isA(std::remove_cv_t<T>::staticType()) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
     }
     // This object or its children, depth first; inactive objects are skipped unless asked.
     template <class T>
@@ -111,7 +124,7 @@ private:
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_ && world_) return;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = as<T>(c.get())) out.push_back(t);
         for (const auto& ch : children_) ch->collectInChildren<T>(out, includeInactive);
     }
 

@@ -43,6 +43,10 @@ struct TypeInfo {
     // resolved); throws EngineError naming `where` (the file, object and type) and the field.
     std::function<void(const Component&, const std::string& where)> check;
 
+    // Whether a component's C++ class is this type or derives from it; the type ids answer the
+    // same for every class that declares HV_TYPE and names its true base in HV_REGISTER.
+    bool (*holds)(const Component&) = nullptr;
+
     const FieldInfo* findField(const std::string& n) const;
     const OpInfo* findOp(const std::string& n) const;
     bool isA(const TypeInfo& other) const;
@@ -160,6 +164,10 @@ public:
         if constexpr (!std::is_same_v<Base, void>) info->base = &Base::staticType();
         if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
             info->create = [] { return std::unique_ptr<Component>(new C()); };
+        info->holds = [](const Component& c) {
+            if constexpr (std::is_same_v<C, Component>) return static_cast<void>(c), true;
+            else return dynamic_cast<const C*>(&c) != nullptr;
+        };
         TypeBuilder<C> b(*info);
         if (describe) describe(b);
         TypeInfo& ref = *info;
@@ -176,15 +184,31 @@ private:
 
 }  // namespace hv
 
-// Inside a component class: declares its type information.
+namespace hv {
+
+// Whether class T declares its own type information (HV_TYPE in T itself, not only in a base):
+// then its type id finds every component of T or of a class derived from it.
+template <class T>
+constexpr bool hasOwnType() {
+    if constexpr (requires { typename T::HvOwnType; }) return std::is_same_v<typename T::HvOwnType, T>;
+    else return false;
+}
+
+}  // namespace hv
+
+// Inside a component class: declares its type information. Every component class needs its own:
+// without it the class would pass for its base in every search by type.
 #define HV_TYPE(T)                                   \
 public:                                              \
+    using HvOwnType = T;                             \
     static const ::hv::TypeInfo& staticType();       \
     const ::hv::TypeInfo& type() const override { return staticType(); }
 
 // In the component's source file: registers the type, its base, fields and operations.
 //   HV_REGISTER(Button, Behaviour) { t.field("interactable", &Button::interactable); }
 #define HV_REGISTER(T, BASE)                                                                       \
+    static_assert(::hv::hasOwnType<T>(), #T " needs HV_TYPE(" #T ") in its class");                  \
+    static_assert(std::is_base_of_v<BASE, T>, #T " does not derive from " #BASE);                  \
     static void hvDescribe_##T(::hv::TypeBuilder<T>& t);                                           \
     const ::hv::TypeInfo& T::staticType() {                                                        \
         static const ::hv::TypeInfo& info = ::hv::TypeRegistry::instance().define<T, BASE>(#T, &hvDescribe_##T); \

@@ -63,9 +63,9 @@ public:
         forEachObject([&](GameObject& g) {
             if (!g.activeInHierarchy()) return true;
             for (const auto& c : g.components()) {
-                auto* t = dynamic_cast<T*>(c.get());
+                T* t = GameObject::as<T>(c.get());
                 if (!t) continue;
-                auto* b = dynamic_cast<Behaviour*>(c.get());
+                auto* b = GameObject::as<Behaviour>(c.get());
                 if (b && !b->enabled()) continue;
                 found = t;
                 return false;
