@@ -60,7 +60,15 @@ Rigidbody* Collider::findRigidbody() const {
 }
 
 bool Collider::poseMayHaveChanged(const Rigidbody* rb) const {
-    return rb || transform().poseVersion() != posedVersion_ || shapeCenter() != posedCenter_;
+    if (rb != posedBody_ || (rb && rb->transform().poseVersion() != posedBodyVersion_)) return true;
+    return transform().poseVersion() != posedVersion_ || shapeCenter() != posedCenter_;
+}
+
+void Collider::notePosed(const Rigidbody* rb) {
+    posedVersion_ = transform().poseVersion();
+    posedCenter_ = shapeCenter();
+    posedBody_ = rb;
+    posedBodyVersion_ = rb ? rb->transform().poseVersion() : 0;
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -103,8 +111,7 @@ void Collider::rebuild(const ShapeKey& key, Rigidbody* rb) {
     d.layer = std::clamp(gameObject().layer(), 0, 31);
     d.userId = instanceId();
     pose(rb, d.center, d.rotation);
-    posedVersion_ = transform().poseVersion();
-    posedCenter_ = shapeCenter();
+    notePosed(rb);
     std::string why;
     if (!shapeData(d, key.scale, why)) {
         failed_ = true;
@@ -144,8 +151,7 @@ void Collider::beforeStep() {
         Vec3 c;
         Quat q;
         pose(rb, c, q);
-        posedVersion_ = transform().poseVersion();
-        posedCenter_ = shapeCenter();
+        notePosed(rb);
         if (moved || c != collider_->center() || q.normalized() != collider_->rotation()) collider_->setPose(c, q);
     }
     collider_->refresh();

@@ -63,9 +63,9 @@ protected:
     virtual bool staticOnly() const { return false; }
     // The nearest rigid body on this object or a parent that is in the world.
     Rigidbody* findRigidbody() const;
-    // Whether the pose given to collider_ may be out of date: always for a part of a body (the
-    // pose is relative to the body's object), for one standing alone only after its object's
-    // world placement or its shape's centre changed.
+    // Whether the pose given to collider_ may be out of date: only after its object's world
+    // placement, its shape's centre or (for a part of a body) the body's object's placement
+    // changed, so resting colliders and parts of sleeping bodies are not posed again.
     bool poseMayHaveChanged(const Rigidbody* rb) const;
     // Logs a problem with this collider once per cause.
     void complain(const std::string& why);
@@ -93,8 +93,13 @@ private:
     bool failed_ = false;  // built_ could not be made
     std::string complaint_;
     mutable RigidbodyLookup body_;
-    std::uint32_t posedVersion_ = 0;  // the transform's pose version when a lone collider was posed
-    Vec3 posedCenter_;                // and its shape's centre then
+    // What the pose given to collider_ was made from: the transform's pose version, its shape's
+    // centre, and the body's object and its pose version (null and 0 standing alone).
+    void notePosed(const Rigidbody* rb);
+    std::uint32_t posedVersion_ = 0;
+    Vec3 posedCenter_;
+    const Rigidbody* posedBody_ = nullptr;
+    std::uint32_t posedBodyVersion_ = 0;
 };
 
 }  // namespace hv
