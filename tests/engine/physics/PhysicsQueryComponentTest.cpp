@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PhysicsComponentFixture.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -99,6 +101,26 @@ TEST_F(PhysicsComponentTest, CollidersFollowTheirTransforms) {
     EXPECT_NEAR(hit.distance, 7.9f, 1e-3f);
     ASSERT_TRUE(Physics::Raycast({5, 5, 0}, kDown, hit));
     EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
+}
+
+// A body standing still leaves its colliders' poses alone, until the collider's object or the
+// body's moves.
+TEST_F(PhysicsComponentTest, PartsOfABodyAtRestFollowWhatMoves) {
+    load("Queries");
+    RaycastHit hit;
+    auto topBelow = [&](Vec3 from) { return Physics::Raycast(from, kDown, hit) ? from.y - hit.distance : -100.0f; };
+    steps(3);
+    EXPECT_NEAR(topBelow({5, 5, 0}), 1.5f, 1e-3f);
+    object("Cart/Body").transform().setLocalPosition({0, 1, 0});  // the part alone
+    steps(1);
+    EXPECT_NEAR(topBelow({5, 5, 0}), 2.5f, 1e-3f);
+    steps(3);
+    EXPECT_NEAR(topBelow({5, 5, 0}), 2.5f, 1e-3f);
+    object("Cart").transform().setPositionAndRotation({5, 1, 3}, Quat::euler(0, 0, 90));  // the body, turned
+    steps(1);
+    EXPECT_NEAR(topBelow({5, 5, 0}), 0, 1e-3f);  // gone from here
+    EXPECT_NEAR(topBelow({5, 5, 3}), 0, 1e-3f);  // and its part now beside the body, not over it
+    EXPECT_NEAR(std::max(topBelow({4, 5, 3}), topBelow({6, 5, 3})), 1.5f, 1e-3f);
 }
 
 TEST_F(PhysicsComponentTest, TheCharacterControllerSlidesAlongAWall) {

@@ -626,12 +626,14 @@ bool BulletWorld::castWheelRay(BulletBody& body, Vec3 from, Vec3 to, std::uint32
     btTransform rayFrom = btTransform::getIdentity(), rayTo = btTransform::getIdentity();
     rayFrom.setOrigin(ray.from);
     rayTo.setOrigin(ray.to);
-    // What Bullet's broadphase walk does with each entry the ray meets.
-    candidates.forEachOnRay(ray.from, ray.to, [&](btBroadphaseProxy* proxy) {
+    // What Bullet's broadphase walk does with each entry the ray meets; a mesh's triangles come
+    // from the leaves of its tree gathered with the entries.
+    candidates.forEachOnRay(ray.from, ray.to, [&](btBroadphaseProxy* proxy, BulletRayCandidates::MeshLeaves leaves) {
         if (ray.m_closestHitFraction == 0) return false;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (ray.needsCollision(o->getBroadphaseHandle()))
-            btCollisionWorld::rayTestSingle(rayFrom, rayTo, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+        if (!ray.needsCollision(o->getBroadphaseHandle())) return true;
+        if (leaves.first) BulletRayCandidates::rayTestMesh(rayFrom, rayTo, *o, leaves, ray);
+        else btCollisionWorld::rayTestSingle(rayFrom, rayTo, o, o->getCollisionShape(), o->getWorldTransform(), ray);
         return true;
     });
     ray.testDeferredBoxes();

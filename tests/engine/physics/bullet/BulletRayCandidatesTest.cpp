@@ -3,6 +3,7 @@
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,7 +70,7 @@ protected:
     static std::vector<const btBroadphaseProxy*> candidateOrder(const BulletRayCandidates& c, btVector3 from,
                                                                 btVector3 to) {
         std::vector<const btBroadphaseProxy*> out;
-        c.forEachOnRay(from, to, [&](btBroadphaseProxy* p) {
+        c.forEachOnRay(from, to, [&](btBroadphaseProxy* p, BulletRayCandidates::MeshLeaves) {
             out.push_back(p);
             return true;
         });
@@ -144,13 +145,91 @@ TEST_F(RayCandidates, ServeEveryRayInsideOneBox) {
     EXPECT_FALSE(c.covers(centre, centre + btVector3(0, -3, 0)));
 }
 
+// Every hit a ray's triangle tests report, in order: what reaches the world's callback.
+struct Reports : btCollisionWorld::RayResultCallback {
+    struct Report {
+        int triangle;
+        btScalar fraction;
+        btVector3 normal;
+        bool operator==(const Report& o) const {
+            return triangle == o.triangle && fraction == o.fraction && normal == o.normal;
+        }
+    };
+    std::vector<Report> seen;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+        seen.push_back({r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1, r.m_hitFraction,
+                        r.m_hitNormalLocal});
+        m_closestHitFraction = std::min(m_closestHitFraction, r.m_hitFraction);
+        return m_closestHitFraction;
+    }
+};
+void PrintTo(const Reports::Report& r, std::ostream* os) { *os << "triangle " << r.triangle << " at " << r.fraction; }
+
+// A bumpy, turned road of 2 x 40 x 40 triangles: the wheel rays over it meet the same triangles,
+// with the same hits, whether the mesh's whole tree is walked or only its leaves gathered in a box.
+TEST_F(RayCandidates, MeetTheSameTrianglesOfAMesh) {
+    const int n = 40;
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x)
+            vertices.insert(vertices.end(), {btScalar(x) - n / 2, 0.3f * std::sin(0.7f * x) * std::cos(0.5f * z),
+                                             btScalar(z) - n / 2});
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
+            indices.insert(indices.end(), {a, c, b, b, c, d});
+        }
+    btTriangleIndexVertexArray array(int(indices.size() / 3), indices.data(), 3 * sizeof(int), int(vertices.size() / 3),
+                                     vertices.data(), 3 * sizeof(btScalar));
+    btBvhTriangleMeshShape shape(&array, true);
+    btCollisionObject road;
+    road.setCollisionShape(&shape);
+    road.setWorldTransform(btTransform(btQuaternion(btVector3(0, 1, 0), 0.4f), btVector3(60, 0.5f, 60)));
+    world.addCollisionObject(&road);
+
+    for (int car = 0; car < 12; ++car) {
+        const btVector3 centre(52.0f + 1.3f * float(car), 1.6f + 0.01f * float(car), 55.0f + 0.9f * float(car));
+        std::vector<std::pair<btVector3, btVector3>> wheels;
+        btVector3 lo(1e9f, 1e9f, 1e9f), hi(-1e9f, -1e9f, -1e9f);
+        for (int i = 0; i < 4; ++i) {
+            btVector3 top = centre + btVector3(i % 2 ? 0.8f : -0.8f, -0.3f, i < 2 ? 1.35f : -1.35f);
+            btVector3 bottom = top - btVector3(0.03f * float(i), 1.2f, -0.02f);
+            wheels.emplace_back(top, bottom);
+            lo.setMin(lower(top, bottom));
+            hi.setMax(upper(top, bottom));
+        }
+        BulletRayCandidates c;
+        c.gather(broadphase, lo, hi, 0.01f);
+        for (auto& [top, bottom] : wheels) {
+            SCOPED_TRACE("car " + std::to_string(car));
+            btTransform from(btQuaternion::getIdentity(), top), to(btQuaternion::getIdentity(), bottom);
+            Reports whole, gathered;
+            btCollisionWorld::rayTestSingle(from, to, &road, &shape, road.getWorldTransform(), whole);
+            int meshes = 0;
+            c.forEachOnRay(top, bottom, [&](btBroadphaseProxy* p, BulletRayCandidates::MeshLeaves leaves) {
+                if (p->m_clientObject != &road) return true;
+                ++meshes;
+                EXPECT_NE(leaves.first, nullptr);
+                EXPECT_LT(leaves.last - leaves.first, 40);  // a few of the 3200 triangles
+                BulletRayCandidates::rayTestMesh(from, to, road, leaves, gathered);
+                return true;
+            });
+            EXPECT_EQ(meshes, 1);
+            ASSERT_FALSE(whole.seen.empty());
+            EXPECT_EQ(gathered.seen, whole.seen);
+        }
+    }
+    world.removeCollisionObject(&road);
+}
+
 TEST_F(RayCandidates, StopWhenTheVisitSaysSo) {
     const RayCase& r = kRays[3];
     BulletRayCandidates c;
     c.gather(broadphase, lower(r.from, r.to), upper(r.from, r.to), 0.01f);
     ASSERT_GT(bulletOrder(r.from, r.to).size(), 2u);
     int visits = 0;
-    c.forEachOnRay(r.from, r.to, [&](btBroadphaseProxy*) { return ++visits < 2; });
+    c.forEachOnRay(r.from, r.to, [&](btBroadphaseProxy*, BulletRayCandidates::MeshLeaves) { return ++visits < 2; });
     EXPECT_EQ(visits, 2);
 }
 
