@@ -4,6 +4,8 @@
 // every one: a search visits rings of cells outward from the place until no unvisited segment
 // can be nearer than the nearest found.
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -16,8 +18,8 @@ public:
     void build(const std::vector<Vec3>& points);
     bool empty() const { return cols_ == 0; }
     // Calls visit(i) for every segment that may be nearest to p, until visit's answer (the
-    // distance of the nearest segment seen so far, or a negative number while none is seen)
-    // proves that no segment left out could be nearer than it by more than `slack` metres.
+    // squared distance of the nearest segment seen so far, or a negative number while none is
+    // seen) proves that no segment left out could be nearer than it by more than `slack` metres.
     // False when p lies far outside the grid: the caller looks at every segment instead.
     template <class Visit>
     bool search(Vec3 p, float slack, Visit&& visit) const;
@@ -38,7 +40,7 @@ bool RouteSegmentGrid::search(Vec3 p, float slack, Visit&& visit) const {
     const float inX = std::min(p.x - (x0_ + static_cast<float>(cx) * cell_), x0_ + static_cast<float>(cx + 1) * cell_ - p.x);
     const float inZ = std::min(p.z - (z0_ + static_cast<float>(cz) * cell_), z0_ + static_cast<float>(cz + 1) * cell_ - p.z);
     const float inside = std::min(inX, inZ);
-    float nearest = -1;
+    float nearestSq = -1;
     for (int r = 0;; ++r) {
         for (int z = cz - r; z <= cz + r; ++z) {
             if (z < 0 || z >= rows_) continue;
@@ -47,7 +49,7 @@ bool RouteSegmentGrid::search(Vec3 p, float slack, Visit&& visit) const {
                 if (x >= 0 && x < cols_) {
                     const int c = z * cols_ + x;
                     for (int k = start_[static_cast<size_t>(c)]; k < start_[static_cast<size_t>(c) + 1]; ++k)
-                        nearest = visit(items_[static_cast<size_t>(k)]);
+                        nearestSq = visit(items_[static_cast<size_t>(k)]);
                 }
                 if (r == 0) break;
             }
@@ -55,7 +57,7 @@ bool RouteSegmentGrid::search(Vec3 p, float slack, Visit&& visit) const {
         // Everything unvisited lies outside the block of rings 0..r.
         const bool all = cx - r <= 0 && cz - r <= 0 && cx + r >= cols_ - 1 && cz + r >= rows_ - 1;
         if (all) return true;
-        if (nearest >= 0 && nearest + slack < inside + static_cast<float>(r) * cell_) return true;
+        if (nearestSq >= 0 && std::sqrt(nearestSq) + slack < inside + static_cast<float>(r) * cell_) return true;
     }
 }
 

@@ -7,6 +7,10 @@
 
 namespace hv {
 
+namespace {
+constexpr int kScanAtMost = 32;  // points of a route whose nearest place is found by looking at every segment
+}  // namespace
+
 HV_REGISTER(WaypointCircuit, Behaviour) {
     t.field("waypoints", &WaypointCircuit::waypoints)
         .field("smoothRoute", &WaypointCircuit::smoothRoute)
@@ -155,7 +159,8 @@ Vec3 WaypointCircuit::routeDirection(float d) const {
 }
 
 float WaypointCircuit::segmentNearest(int i, Vec3 p, float& along) const {
-    Vec3 a = point(i), b = point(i + 1), ab = b - a;
+    const Vec3 &a = around(i), &b = around(i + 1);
+    const Vec3 ab = b - a;
     float l2 = ab.sqrLength();
     float t = l2 > 1e-10f ? clamp01(dot(p - a, ab) / l2) : 0;
     along = distances_[static_cast<size_t>(i)] + t * std::sqrt(l2);
@@ -178,6 +183,7 @@ float WaypointCircuit::closestDistanceScan(Vec3 p) const {
 float WaypointCircuit::closestDistance(Vec3 p) const {
     ensure();
     const int n = count();
+    if (n <= kScanAtMost) return closestDistanceScan(p);
     if (!gridReady_) {
         grid_.build(points_);
         float reach = 0, longest = 0;
@@ -208,7 +214,7 @@ float WaypointCircuit::closestDistance(Vec3 p) const {
             candidates_.push_back(c);
             if (nearestSq < 0 || c.sq < nearestSq) nearestSq = c.sq;
         }
-        return nearestSq < 0 ? -1.0f : std::sqrt(nearestSq);
+        return nearestSq;
     });
     if (!found || candidates_.empty()) return closestDistanceScan(p);
     const Candidate* best = nullptr;
@@ -239,7 +245,8 @@ float WaypointCircuit::closestDistanceNear(Vec3 p, float near, float window) con
             float d1 = distances_[static_cast<size_t>(i) + 1] + lap + k * length_;
             if (d0 > near + window) break;
             if (d1 < near - window) continue;
-            Vec3 a = point(i), ab = point(i + 1) - a;
+            const Vec3& a = around(i);
+            const Vec3 ab = around(i + 1) - a;
             float l2 = ab.sqrLength();
             float t = l2 > 1e-10f ? clamp01(dot(p - a, ab) / l2) : 0;
             float d = std::clamp(d0 + t * (d1 - d0), near - window, near + window);
