@@ -130,13 +130,12 @@ int WaypointCircuit::segmentAt(float d) const {
     return lo;
 }
 
-Vec3 WaypointCircuit::linear(float d, int& seg, float& t) const {
+void WaypointCircuit::locate(float d, int& seg, float& t) const {
     d = wrap(d);
     const int lo = segmentAt(d);
     seg = lo;
     float segLen = distances_[static_cast<size_t>(lo) + 1] - distances_[static_cast<size_t>(lo)];
     t = segLen > 1e-6f ? (d - distances_[static_cast<size_t>(lo)]) / segLen : 0;
-    return lerp(around(lo), around(lo + 1), t);
 }
 
 Vec3 WaypointCircuit::routePosition(float d) const {
@@ -145,8 +144,8 @@ Vec3 WaypointCircuit::routePosition(float d) const {
     if (count() == 1 || length_ <= 0) return points_[0];
     int seg;
     float t;
-    Vec3 p = linear(d, seg, t);
-    if (!smoothRoute || count() < 3) return p;
+    locate(d, seg, t);
+    if (!smoothRoute || count() < 3) return lerp(around(seg), around(seg + 1), t);
     const Vec3 &p0 = around(seg - 1), &p1 = around(seg), &p2 = around(seg + 1), &p3 = around(seg + 2);
     float t2 = t * t, t3 = t2 * t;
     return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +

@@ -50,7 +50,8 @@ public:
 private:
     std::vector<Vec3> roadPoints(const RoadBuilder& r) const;
     void ensure() const;
-    Vec3 linear(float d, int& seg, float& t) const;
+    // The segment holding distance d and how far along it (0..1).
+    void locate(float d, int& seg, float& t) const;
     // The segment holding wrapped distance d: the last point at or before it.
     int segmentAt(float d) const;
     // Segment i's nearest place to p: squared distance and distance along the route.
