@@ -88,38 +88,59 @@ hv::GameObject* AutopilotDriver::chooseTarget(const hv::World& world, bool& isRa
     return destination.get();
 }
 
-void AutopilotDriver::scanWorld(const hv::World& world) {
-    scan_ = Scan{};
-    // One walk of the shown objects (an inactive branch is skipped whole), each component looked at once.
+void AutopilotDriver::collectWatched(const hv::World& world) {
+    if (watchedIn_ == &world && watchedAt_ == hv::GameObject::structureVersion()) return;
+    watched_.clear();
+    watchedIn_ = &world;
+    watchedAt_ = hv::GameObject::structureVersion();
     const hv::TypeInfo& button = hv::Button::staticType();
     const hv::TypeInfo& pickup = PickPassengers::staticType();
     const hv::TypeInfo& zone = CheckPoint::staticType();
     const hv::TypeInfo& finishLine = FinishLineController::staticType();
     const hv::TypeInfo& circuit = hv::WaypointCircuit::staticType();
+    const hv::TypeInfo& crate = CrateController::staticType();
+    world.forEachObject([&](hv::GameObject& g) {
+        Watched w{&g, {}};
+        for (const auto& c : g.components()) {
+            const hv::TypeInfo& t = c->type();
+            if (t.isA(button)) w.parts.emplace_back(c.get(), Part::Button);
+            else if (t.isA(pickup)) w.parts.emplace_back(c.get(), Part::Pickup);
+            else if (t.isA(zone)) w.parts.emplace_back(c.get(), Part::Zone);
+            else if (t.isA(finishLine)) w.parts.emplace_back(c.get(), Part::FinishLine);
+            else if (t.isA(circuit)) w.parts.emplace_back(c.get(), Part::Circuit);
+            if (t.isA(crate)) w.parts.emplace_back(c.get(), Part::Crate);
+        }
+        if (!w.parts.empty()) watched_.push_back(std::move(w));
+        return true;
+    });
+}
+
+void AutopilotDriver::scanWorld(const hv::World& world) {
+    scan_ = Scan{};
+    collectWatched(world);
+    // The watched objects that are shown (an object in an inactive branch is not), in scene order.
     bool hasFinishLine = false, hasCircuit = false;
     auto live = [](hv::Component& c) {
         auto* b = dynamic_cast<hv::Behaviour*>(&c);
         return !b || b->enabled();
     };
-    std::vector<hv::GameObject*> stack;
-    for (auto it = world.roots().rbegin(); it != world.roots().rend(); ++it) stack.push_back(it->get());
-    while (!stack.empty()) {
-        hv::GameObject& g = *stack.back();
-        stack.pop_back();
+    for (const Watched& w : watched_) {
+        hv::GameObject& g = *w.object;
         if (!g.activeInHierarchy()) continue;
         bool shownButton = false;
-        for (const auto& c : g.components()) {
-            const hv::TypeInfo& t = c->type();
-            if (t.isA(button)) shownButton = true;
-            else if (t.isA(pickup)) {
-                if (!scan_.pickup && !static_cast<PickPassengers&>(*c).fired()) scan_.pickup = &g;
-            } else if (t.isA(zone)) {
-                if (!scan_.finish && !static_cast<CheckPoint&>(*c).fired()) scan_.finish = &g;
-            } else if (t.isA(finishLine)) hasFinishLine = hasFinishLine || live(*c);
-            else if (t.isA(circuit)) hasCircuit = hasCircuit || live(*c);
-        }
+        for (const auto& [c, part] : w.parts) switch (part) {
+                case Part::Button: shownButton = true; break;
+                case Part::Pickup:
+                    if (!scan_.pickup && !static_cast<PickPassengers&>(*c).fired()) scan_.pickup = &g;
+                    break;
+                case Part::Zone:
+                    if (!scan_.finish && !static_cast<CheckPoint&>(*c).fired()) scan_.finish = &g;
+                    break;
+                case Part::FinishLine: hasFinishLine = hasFinishLine || live(*c); break;
+                case Part::Circuit: hasCircuit = hasCircuit || live(*c); break;
+                case Part::Crate: break;
+            }
         if (shownButton) scan_.buttons.emplace_back(&g);
-        for (auto it = g.children().rbegin(); it != g.children().rend(); ++it) stack.push_back(it->get());
     }
     scan_.race = hasFinishLine && hasCircuit;
     player_ = world.findWithTag("PlayerMain");
@@ -264,14 +285,14 @@ void AutopilotDriver::watchCrates(hv::Engine& engine, hv::GameObject& player) {
             cratesFor_ = hv::Handle<hv::GameObject>(&player);
         }
         cratesSeenAt_ = now;
-        engine.world().forEachObject([&](hv::GameObject& g) {
-            if (!g.activeInHierarchy() || !g.GetComponent<CrateController>() ||
-                hv::distance(g.transform().position(), t.position()) >= kCrateReach)
-                return true;
+        collectWatched(engine.world());
+        for (const Watched& w : watched_) {
+            hv::GameObject& g = *w.object;
+            const bool isCrate = std::any_of(w.parts.begin(), w.parts.end(), [](const auto& p) { return p.second == Part::Crate; });
+            if (!isCrate || !g.activeInHierarchy() || hv::distance(g.transform().position(), t.position()) >= kCrateReach) continue;
             bool known = std::any_of(crates_.begin(), crates_.end(), [&](const Crate& c) { return c.crate.get() == &g; });
             if (!known) crates_.push_back({hv::Handle<hv::GameObject>(&g), t.InverseTransformPoint(g.transform().position())});
-            return true;
-        });
+        }
         if (newVehicle) return;
     }
     for (Crate& c : crates_) {

@@ -11,7 +11,9 @@
 // the vehicle is handed over. With loose crates on the vehicle it drives gently (lower speed,
 // slower steering, soft braking) and slows further each time a crate shifts on the bed.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "autopilot/RouteGraph.h"
@@ -76,6 +78,9 @@ private:
     // Takes afresh what it looks up in the whole world (the shown buttons, the level's zones,
     // the vehicle): a walk of every object each frame would cost more than the rest of the game.
     void scanWorld(const hv::World& world);
+    // The objects a scan looks at, collected by one walk of the world whenever objects or
+    // components have come, gone or moved since the last (GameObject::structureVersion).
+    void collectWatched(const hv::World& world);
     hv::GameObject* playerVehicle();
     // How hard it may press and steer.
     struct Manner {
@@ -113,6 +118,16 @@ private:
         bool race = false;
     };
     Scan scan_;
+    // What a scan reads: the objects with a button, a zone, a finish line, a circuit or a crate,
+    // in scene order, each with those components in its order.
+    enum class Part { Button, Pickup, Zone, FinishLine, Circuit, Crate };
+    struct Watched {
+        hv::GameObject* object;
+        std::vector<std::pair<hv::Component*, Part>> parts;
+    };
+    std::vector<Watched> watched_;
+    const hv::World* watchedIn_ = nullptr;
+    std::uint64_t watchedAt_ = 0;  // the structure version it was collected at
     static constexpr int kScanFrames = 10;
     int scanIn_ = 0;  // frames before the next scan
     hv::Handle<hv::GameObject> player_;

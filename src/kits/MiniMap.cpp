@@ -67,14 +67,15 @@ void MiniMap::Rescan() {
     auto known = [&](GameObject* g) {
         return std::any_of(dots_.begin(), dots_.end(), [&](const Dot& d) { return d.car.get() == g; });
     };
-    // The walk meets every object of the scene: components are told apart by the engine's type ids.
+    // Components are told apart by the engine's type ids.
     auto has = [](const GameObject& g, const TypeInfo& type) {
         return std::any_of(g.components().begin(), g.components().end(), [&](const auto& c) { return c->type().isA(type); });
     };
     const TypeInfo& opponentType = OpponentCarController::staticType();
     const TypeInfo& trafficType = TrafficCar::staticType();
-    w->forEachObject([&](GameObject& g) {
-        if (!g.activeInHierarchy() || &g == target.get()) return true;
+    for (GameObject* car : cars_.in(*w, {&opponentType, &trafficType})) {
+        GameObject& g = *car;
+        if (!g.activeInHierarchy() || &g == target.get()) continue;
         bool opponent = has(g, opponentType);
         bool traffic = !opponent && has(g, trafficType);
         if ((opponent || traffic) && !known(&g))
@@ -82,8 +83,7 @@ void MiniMap::Rescan() {
                                     opponent ? dotSize : dotSize * 0.7f);
                 dot.object)
                 dots_.push_back({&g, dot});
-        return true;
-    });
+    }
 }
 
 bool MiniMap::place(RectTransform* rect, Vec3 world, const View& view) {

@@ -11,6 +11,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"
+#include "kits/ObjectsWith.h"
 #include "kits/WaypointCircuit.h"
 
 namespace hv {
@@ -66,6 +67,7 @@ private:
     std::vector<Dot> dots_;
     std::vector<RouteDot> routeDots_;
     float rescanIn_ = 0;
+    ObjectsWith cars_;  // the opponents and traffic cars of the scene
 };
 
 }  // namespace hv

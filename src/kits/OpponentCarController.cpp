@@ -70,7 +70,11 @@ float OpponentCarController::planSpeed(const WaypointCircuit& route) const {
     float d0 = progress_.distance();
     float top = topSpeed / 3.6f, slowest = std::min(cornerSpeed, topSpeed) / 3.6f;
     float worst = top;
+    const float floor = std::max(slowest, 0.0f);
     for (float s = 0; s <= reach; s += 4) {
+        // A curve here or farther on caps the speed at no less than this even at its sharpest:
+        // once that is no lower than the cap found, nothing farther can lower it.
+        if (std::sqrt(floor * floor + 2 * kDecel * s) >= worst) break;
         Vec3 a = route.routeDirection(d0 + s - 3), b = route.routeDirection(d0 + s + 3);
         float bend = std::acos(std::clamp(dot(a, b), -1.0f, 1.0f)) / 6;  // radians per metre
         float curve = bend > 1e-4f ? std::clamp(std::sqrt(cornerGrip / bend), slowest, top) : top;

@@ -1,5 +1,7 @@
 #include "kits/TouchArea.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/ui/UiLayout.h"
 
@@ -15,9 +17,11 @@ bool TouchArea::rect(const GameObject& go, UiRect& out) {
 }
 
 bool TouchArea::held(const GameObject& go, Vec2* at, int* finger) {
+    const Input& in = Engine::current().input();
+    // Nothing pressed anywhere (most frames): the area need not be laid out.
+    if (!in.buttonHeld(0) && std::none_of(in.touches().begin(), in.touches().end(), fingerDown)) return false;
     UiRect r;
     if (!rect(go, r)) return false;
-    const Input& in = Engine::current().input();
     for (const Touch& t : in.touches())
         if (fingerDown(t) && r.contains(t.position)) {
             if (at) *at = t.position;

@@ -86,10 +86,7 @@ void TrafficSystem::RescanVehicles() {
     rescanIn_ = 2;
     std::vector<Obstacle> found;
     if (World* w = gameObject().world())
-        w->forEachObject([&](GameObject& g) {
-            if (g.GetComponent<WheelVehicle>()) found.push_back({&g.transform(), halfLengthOf(g)});
-            return true;
-        });
+        for (GameObject* g : vehicles_.in(*w, {&WheelVehicle::staticType()})) found.push_back({&g->transform(), halfLengthOf(*g)});
     for (const auto& c : cars_)
         if (TrafficCar* car = c.get()) found.push_back({&car->transform(), car->halfLength()});
     obstacles_ = std::move(found);

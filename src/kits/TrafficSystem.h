@@ -12,6 +12,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/SpatialGrid.h"
 #include "engine/core/Transform.h"
+#include "kits/ObjectsWith.h"
 #include "kits/TrafficCar.h"
 #include "kits/WaypointCircuit.h"
 
@@ -75,6 +76,7 @@ private:
     float gridFixedTime_ = 0;
     float checkIn_ = 0;
     float rescanIn_ = 0;
+    ObjectsWith vehicles_;  // every wheeled vehicle of the scene
 };
 
 }  // namespace hv

@@ -7,6 +7,10 @@
 
 namespace hv {
 
+namespace {
+constexpr int kScanAtMost = 32;  // points of a route whose nearest place is found by looking at every segment
+}  // namespace
+
 HV_REGISTER(WaypointCircuit, Behaviour) {
     t.field("waypoints", &WaypointCircuit::waypoints)
         .field("smoothRoute", &WaypointCircuit::smoothRoute)
@@ -68,6 +72,18 @@ void WaypointCircuit::SetPoints(std::vector<Vec3> points) {
         length_ += distance(points_[i], points_[(i + 1) % points_.size()]);
     }
     distances_.back() = length_;
+    // One start per segment's worth of length: a lookup walks a step or two from there.
+    const size_t n = points_.size();
+    segmentStart_.assign(n, 0);
+    if (n > 0 && length_ > 0) {
+        size_t seg = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const float at = length_ * static_cast<float>(k) / static_cast<float>(n);
+            while (seg + 1 < n && distances_[seg + 1] <= at) ++seg;
+            segmentStart_[k] = static_cast<int>(seg);
+        }
+    }
+    gridReady_ = false;
     read_ = true;
 }
 
@@ -94,24 +110,32 @@ const Vec3& WaypointCircuit::around(int i) const {
 
 float WaypointCircuit::wrap(float d) const {
     if (length_ <= 0) return 0;
+    // Within a lap either side of the first the remainder is one exact subtraction or none.
+    if (d >= 0 && d < length_) return d;
+    if (d >= length_ && d < 2 * length_) return d - length_;
+    if (d < 0 && d > -length_) return d + length_;
     d = std::fmod(d, length_);
     return d < 0 ? d + length_ : d;
 }
 
-Vec3 WaypointCircuit::linear(float d, int& seg, float& t) const {
+int WaypointCircuit::segmentAt(float d) const {
+    const int n = count();
+    if (!(d >= 0) || n <= 1) return 0;  // (NaN: the first)
+    const size_t starts = segmentStart_.size();
+    const float k = d / length_ * static_cast<float>(starts);
+    int lo = segmentStart_[std::min(starts - 1, static_cast<size_t>(std::min(k, static_cast<float>(starts - 1))))];
+    // The last point at or before d, from the start found; the table only says where to begin.
+    while (lo > 0 && distances_[static_cast<size_t>(lo)] > d) --lo;
+    while (lo + 1 < n && distances_[static_cast<size_t>(lo) + 1] <= d) ++lo;
+    return lo;
+}
+
+void WaypointCircuit::locate(float d, int& seg, float& t) const {
     d = wrap(d);
-    int n = count();
-    // Binary search for the segment holding d.
-    int lo = 0, hi = n - 1;
-    while (lo < hi) {
-        int mid = (lo + hi + 1) / 2;
-        if (distances_[static_cast<size_t>(mid)] <= d) lo = mid;
-        else hi = mid - 1;
-    }
+    const int lo = segmentAt(d);
     seg = lo;
     float segLen = distances_[static_cast<size_t>(lo) + 1] - distances_[static_cast<size_t>(lo)];
     t = segLen > 1e-6f ? (d - distances_[static_cast<size_t>(lo)]) / segLen : 0;
-    return lerp(around(lo), around(lo + 1), t);
 }
 
 Vec3 WaypointCircuit::routePosition(float d) const {
@@ -120,8 +144,8 @@ Vec3 WaypointCircuit::routePosition(float d) const {
     if (count() == 1 || length_ <= 0) return points_[0];
     int seg;
     float t;
-    Vec3 p = linear(d, seg, t);
-    if (!smoothRoute || count() < 3) return p;
+    locate(d, seg, t);
+    if (!smoothRoute || count() < 3) return lerp(around(seg), around(seg + 1), t);
     const Vec3 &p0 = around(seg - 1), &p1 = around(seg), &p2 = around(seg + 1), &p3 = around(seg + 2);
     float t2 = t * t, t3 = t2 * t;
     return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
@@ -133,21 +157,69 @@ Vec3 WaypointCircuit::routeDirection(float d) const {
     return dir.sqrLength() > 1e-10f ? dir.normalized() : Vec3::forward();
 }
 
-float WaypointCircuit::closestDistance(Vec3 p) const {
-    ensure();
-    int n = count();
+float WaypointCircuit::segmentNearest(int i, Vec3 p, float& along) const {
+    const Vec3 &a = around(i), &b = around(i + 1);
+    const Vec3 ab = b - a;
+    float l2 = ab.sqrLength();
+    float t = l2 > 1e-10f ? clamp01(dot(p - a, ab) / l2) : 0;
+    along = distances_[static_cast<size_t>(i)] + t * std::sqrt(l2);
+    return (a + ab * t - p).sqrLength();
+}
+
+float WaypointCircuit::closestDistanceScan(Vec3 p) const {
     float best = 0, bestSq = 1e30f;
-    for (int i = 0; i < n; ++i) {
-        Vec3 a = point(i), b = point(i + 1), ab = b - a;
-        float l2 = ab.sqrLength();
-        float t = l2 > 1e-10f ? clamp01(dot(p - a, ab) / l2) : 0;
-        float sq = (a + ab * t - p).sqrLength();
+    for (int i = 0; i < count(); ++i) {
+        float along;
+        float sq = segmentNearest(i, p, along);
         if (sq < bestSq) {
             bestSq = sq;
-            best = distances_[static_cast<size_t>(i)] + t * std::sqrt(l2);
+            best = along;
         }
     }
     return best;
+}
+
+float WaypointCircuit::closestDistance(Vec3 p) const {
+    ensure();
+    const int n = count();
+    if (n <= kScanAtMost) return closestDistanceScan(p);
+    if (!gridReady_) {
+        grid_.build(points_);
+        float reach = 0, longest = 0;
+        for (int i = 0; i < n; ++i) {
+            reach = std::max({reach, std::fabs(points_[static_cast<size_t>(i)].x), std::fabs(points_[static_cast<size_t>(i)].y),
+                              std::fabs(points_[static_cast<size_t>(i)].z)});
+            longest = std::max(longest, distances_[static_cast<size_t>(i) + 1] - distances_[static_cast<size_t>(i)]);
+        }
+        // Far more than the rounding of the sums for a place near the route.
+        gridSlack_ = 0.01f + 1e-4f * (reach + longest);
+        seen_.assign(static_cast<size_t>(n), 0);
+        search_ = 0;
+        gridReady_ = true;
+    }
+    // The segments near p from the grid; the nearest of them, the earliest of equals (as a scan
+    // of all in order would choose), once no segment left out can come as near.
+    if (++search_ == 0) {
+        std::fill(seen_.begin(), seen_.end(), 0);
+        search_ = 1;
+    }
+    candidates_.clear();
+    float nearestSq = -1;
+    const bool found = grid_.search(p, gridSlack_ + std::fabs(p.y) * 1e-4f, [&](int i) {
+        if (seen_[static_cast<size_t>(i)] != search_) {
+            seen_[static_cast<size_t>(i)] = search_;
+            Candidate c{i, 0, 0};
+            c.sq = segmentNearest(i, p, c.along);
+            candidates_.push_back(c);
+            if (nearestSq < 0 || c.sq < nearestSq) nearestSq = c.sq;
+        }
+        return nearestSq;
+    });
+    if (!found || candidates_.empty()) return closestDistanceScan(p);
+    const Candidate* best = nullptr;
+    for (const Candidate& c : candidates_)
+        if (!best || c.sq < best->sq || (c.sq == best->sq && c.segment < best->segment)) best = &c;
+    return best->along;
 }
 
 float WaypointCircuit::closestDistanceNear(Vec3 p, float near, float window) const {
@@ -157,12 +229,23 @@ float WaypointCircuit::closestDistanceNear(Vec3 p, float near, float window) con
     // Project onto every segment (in the laps before, at and after `near`) that overlaps the window.
     float best = near, bestSq = 1e30f;
     float lap = std::floor(near / length_) * length_;
-    for (int k = -1; k <= 1; ++k)
-        for (int i = 0; i < count(); ++i) {
+    for (int k = -1; k <= 1; ++k) {
+        // The segments' ends rise with i, so those overlapping the window are a run: from the
+        // first that ends inside it to the last that starts inside it.
+        auto end = [&](int i) { return distances_[static_cast<size_t>(i) + 1] + lap + k * length_; };
+        int first = 0;
+        for (int hi = count(); first < hi;) {
+            int mid = (first + hi) / 2;
+            if (end(mid) < near - window) first = mid + 1;
+            else hi = mid;
+        }
+        for (int i = first; i < count(); ++i) {
             float d0 = distances_[static_cast<size_t>(i)] + lap + k * length_;
             float d1 = distances_[static_cast<size_t>(i) + 1] + lap + k * length_;
-            if (d1 < near - window || d0 > near + window) continue;
-            Vec3 a = point(i), ab = point(i + 1) - a;
+            if (d0 > near + window) break;
+            if (d1 < near - window) continue;
+            const Vec3& a = around(i);
+            const Vec3 ab = around(i + 1) - a;
             float l2 = ab.sqrLength();
             float t = l2 > 1e-10f ? clamp01(dot(p - a, ab) / l2) : 0;
             float d = std::clamp(d0 + t * (d1 - d0), near - window, near + window);
@@ -173,6 +256,7 @@ float WaypointCircuit::closestDistanceNear(Vec3 p, float near, float window) con
                 best = d;
             }
         }
+    }
     return best;  // unwrapped, near `near`
 }
 

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "mission/CheckPointController.h"
 #include "mission/CrateController.h"
 #include "state/MConstants.h"
 #include "support/FixtureAssets.h"
@@ -84,6 +86,26 @@ TEST(AutopilotCity, BacksAwayFromABlockInItsWayAndGoesRound) {
     run.play(1, 180);
     EXPECT_TRUE(run.logContains("autopilot: backing away"));
     EXPECT_TRUE(MConstants::isPlayerWin) << MConstants::failReason;
+}
+
+// It looks the world over only now and then, and collects what it looks at again only when
+// objects come or go: a zone put in the world while it drives, with the one it was heading for
+// hidden, becomes its target.
+TEST(AutopilotCity, TurnsToAZoneThatAppearsWhileItDrives) {
+    CityRun run;
+    run.frameAt = 3 * 60;
+    run.atFrame = [&run] {
+        hv::World& w = run.world();
+        if (CheckPointController* c = CheckPointController::instance.get()) c->targetCheckPoint = {};
+        hv::GameObject* goal = w.findPath("Levels/Level1/Goal");
+        ASSERT_NE(goal, nullptr);
+        goal->SetActive(false);
+        const hv::GameObject& zone = run.session->engine().scenes().templates().get("CheckPointZone", "test");
+        w.Instantiate(zone, {0, 0, 60}, hv::Quat::identity())->setName("Detour");
+    };
+    run.play(1, 6);
+    EXPECT_TRUE(run.logContains("autopilot: route to Target by road"));
+    EXPECT_TRUE(run.logContains("autopilot: route to Detour"));
 }
 
 // With two loose crates stacked on the bed it drives the same way gently (never faster than its

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "kits/RouteProgress.h"
@@ -171,6 +172,140 @@ TEST(RouteProgress, DoesNotJumpAcrossTheLoop) {
     p.update(c, {4, 0, 0});  // on the last side, 4 m before the line
     EXPECT_EQ(p.laps(c), 0);
     EXPECT_NEAR(p.distance(), -4, 1e-3f);
+}
+
+// The route lookups done the plain way, every segment looked at: what the quick lookups must
+// answer to the last bit.
+struct PlainRoute {
+    std::vector<Vec3> pts;
+    std::vector<float> dist;  // cumulative; last = length
+    bool smooth = true;
+
+    explicit PlainRoute(const WaypointCircuit& c) : smooth(c.smoothRoute) {
+        for (int i = 0; i < c.count(); ++i) pts.push_back(c.point(i));
+        float length = 0;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            dist.push_back(length);
+            length += hv::distance(pts[i], pts[(i + 1) % pts.size()]);
+        }
+        dist.push_back(length);
+    }
+    int n() const { return static_cast<int>(pts.size()); }
+    float length() const { return dist.back(); }
+    Vec3 at(int i) const { return pts[static_cast<size_t>(((i % n()) + n()) % n())]; }
+    Vec3 position(float d) const {
+        d = std::fmod(d, length());
+        if (d < 0) d += length();
+        int seg = 0;
+        for (int i = 0; i < n(); ++i)
+            if (dist[static_cast<size_t>(i)] <= d) seg = i;
+        float segLen = dist[static_cast<size_t>(seg) + 1] - dist[static_cast<size_t>(seg)];
+        float t = segLen > 1e-6f ? (d - dist[static_cast<size_t>(seg)]) / segLen : 0;
+        Vec3 p = hv::lerp(at(seg), at(seg + 1), t);
+        if (!smooth || n() < 3) return p;
+        Vec3 p0 = at(seg - 1), p1 = at(seg), p2 = at(seg + 1), p3 = at(seg + 2);
+        float t2 = t * t, t3 = t2 * t;
+        return (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
+                (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) * 0.5f;
+    }
+    float closest(Vec3 p) const {
+        float best = 0, bestSq = 1e30f;
+        for (int i = 0; i < n(); ++i) {
+            Vec3 a = at(i), b = at(i + 1), ab = b - a;
+            float l2 = ab.sqrLength();
+            float t = l2 > 1e-10f ? hv::clamp01(hv::dot(p - a, ab) / l2) : 0;
+            float sq = (a + ab * t - p).sqrLength();
+            if (sq < bestSq) {
+                bestSq = sq;
+                best = dist[static_cast<size_t>(i)] + t * std::sqrt(l2);
+            }
+        }
+        return best;
+    }
+    float closestNear(Vec3 p, float near, float window) const {
+        float best = near, bestSq = 1e30f;
+        float lap = std::floor(near / length()) * length();
+        for (int k = -1; k <= 1; ++k)
+            for (int i = 0; i < n(); ++i) {
+                float d0 = dist[static_cast<size_t>(i)] + lap + k * length();
+                float d1 = dist[static_cast<size_t>(i) + 1] + lap + k * length();
+                if (d1 < near - window || d0 > near + window) continue;
+                Vec3 a = at(i), ab = at(i + 1) - a;
+                float l2 = ab.sqrLength();
+                float t = l2 > 1e-10f ? hv::clamp01(hv::dot(p - a, ab) / l2) : 0;
+                float d = std::clamp(d0 + t * (d1 - d0), near - window, near + window);
+                float u = d1 > d0 ? (d - d0) / (d1 - d0) : 0;
+                float sq = (a + ab * u - p).sqrLength();
+                if (sq < bestSq) {
+                    bestSq = sq;
+                    best = d;
+                }
+            }
+        return best;
+    }
+};
+
+// Routes whose lookups are easy to get wrong: a square, a figure of eight that crosses itself,
+// a road out and back (every place on it twice, each way), points bunched with a repeated one,
+// and a loop far from the origin.
+std::vector<std::vector<Vec3>> awkwardRoutes() {
+    std::vector<std::vector<Vec3>> routes;
+    routes.push_back({{0, 0, 0}, {0, 0, 100}, {100, 0, 100}, {100, 0, 0}});
+    std::vector<Vec3> eight;
+    for (int i = 0; i < 48; ++i) {
+        float a = 6.2831853f * static_cast<float>(i) / 48;
+        eight.push_back({120 * std::sin(a), 2 * std::sin(3 * a), 60 * std::sin(2 * a)});
+    }
+    routes.push_back(eight);
+    std::vector<Vec3> outAndBack;
+    for (int i = 0; i <= 20; ++i) outAndBack.push_back({7.5f * static_cast<float>(i), 0, 0.3f * static_cast<float>(i * i % 7)});
+    for (int i = 19; i >= 1; --i) outAndBack.push_back(outAndBack[static_cast<size_t>(i)]);
+    routes.push_back(outAndBack);
+    routes.push_back({{0, 0, 0}, {0.5f, 0, 3}, {0.5f, 0, 3}, {1, 0, 40}, {30, 1, 42}, {31, 1, 2}, {29, 0, -1}});
+    std::vector<Vec3> far;
+    for (int i = 0; i < 90; ++i) {
+        float a = 6.2831853f * static_cast<float>(i) / 90;
+        far.push_back({1800 + 400 * std::cos(a), 35, -2100 + 250 * std::sin(a) + 30 * std::sin(5 * a)});
+    }
+    routes.push_back(far);
+    return routes;
+}
+
+TEST(WaypointCircuit, QuickLookupsAnswerAsThePlainScan) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (const auto& pts : awkwardRoutes())
+        for (bool smooth : {false, true}) {
+            WaypointCircuit c;
+            c.smoothRoute = smooth;
+            c.SetPoints(pts);
+            const PlainRoute plain(c);
+            const float L = plain.length();
+            SCOPED_TRACE(testing::Message() << pts.size() << " points, smooth " << smooth);
+            // Along the route: before 0, at 0, inside, at and past the lap's end, several laps on.
+            std::vector<float> along = {0, -0.0f, 1e-3f, L * 0.5f, L - 1e-3f, L, L + 1e-3f, 1.5f * L, 2 * L, 2.5f * L,
+                                        7.25f * L, -1e-3f, -0.5f * L, -L, -1.75f * L, -6.4f * L};
+            for (int i = 0; i < plain.n(); ++i) along.push_back(plain.dist[static_cast<size_t>(i)]);
+            for (int i = 0; i < 200; ++i) along.push_back((unit(rng) * 4 - 2) * L);
+            for (float d : along) EXPECT_EQ(c.routePosition(d), plain.position(d)) << d;
+            // Places on, beside, between the crossings of, and far from the route.
+            std::vector<Vec3> places;
+            for (int i = 0; i < plain.n(); ++i) places.push_back(plain.at(i));
+            for (int i = 0; i < 300; ++i) {
+                Vec3 on = plain.position(unit(rng) * L);
+                float spread = i < 200 ? 6.0f : 400.0f;
+                places.push_back(on + Vec3{(unit(rng) - 0.5f) * spread, (unit(rng) - 0.5f) * 4, (unit(rng) - 0.5f) * spread});
+            }
+            places.push_back({-5000, 0, 7000});
+            for (Vec3 p : places) EXPECT_EQ(c.closestDistance(p), plain.closest(p)) << p.x << ", " << p.y << ", " << p.z;
+            // Followed near a place: windows over the lap's start and end, before 0, laps on.
+            for (int i = 0; i < 300; ++i) {
+                float near = (unit(rng) * 6 - 2) * L;
+                float window = i % 3 == 0 ? 30.0f : unit(rng) * 0.45f * L;
+                Vec3 p = plain.position(near + (unit(rng) - 0.5f) * 2 * window) + Vec3{unit(rng) - 0.5f, 0, unit(rng) - 0.5f};
+                EXPECT_EQ(c.closestDistanceNear(p, near, window), plain.closestNear(p, near, window)) << near << " " << window;
+            }
+        }
 }
 
 }  // namespace
