@@ -136,9 +136,9 @@ UiRenderer::Fonts UiRenderer::bakeFonts() {
     return f;
 }
 
-void UiRenderer::prepare() {
+void UiRenderer::prepare(const std::string& cacheFolder) {
     if (!baking_.valid() && !atlas_) baking_ = std::async(std::launch::async, &UiRenderer::bakeFonts);
-    if (!pictures_.started()) pictures_.load();
+    if (!pictures_.started()) pictures_.load(cacheFolder);
 }
 
 bool UiRenderer::init(SDL_Window* window, SDL_GLContext context) {

@@ -28,8 +28,9 @@ public:
     ~UiRenderer();
 
     // Starts baking the fonts and making the pictures on worker threads; needs no window, so a
-    // start calls it before opening one. init() calls it when nobody did.
-    void prepare();
+    // start calls it before opening one. init() calls it when nobody did. Pictures kept in
+    // cacheFolder by an earlier start are read instead of made (see PixelCache).
+    void prepare(const std::string& cacheFolder = {});
     // The context must be current. False (and logged) when ImGui cannot start on it.
     bool init(SDL_Window* window, SDL_GLContext context);
     void shutdown();  // before the GL context is destroyed, while it is current

@@ -1,11 +1,14 @@
-// Built-in textures made ahead on a worker thread are the same textures as ones made on first
-// use, and a texture added under a built-in's name wins over the one being made.
+// Built-in textures made ahead on a worker thread (or read back from the data folder, where the
+// first start kept them) are the same textures as ones made on first use, and a texture added
+// under a built-in's name wins over the one being made.
 
 #include "engine/window/TextureLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -51,6 +54,23 @@ TEST_F(TextureLibraryTest, BuiltInsMadeAheadMatchThoseMadeOnFirstUse) {
         }
         EXPECT_EQ(ahead.get(name), a) << "made once";
     }
+}
+
+TEST_F(TextureLibraryTest, BuiltInsKeptInTheDataFolderComeBackTheSame) {
+    char folder[] = "/tmp/hv-texture-cache-XXXXXX";
+    const std::string dir = mkdtemp(folder);
+    const char* names[] = {"white", "checker", "asphalt", "grass"};
+    {
+        TextureLibrary first;
+        first.prepareBuiltIns(dir);
+        for (const char* name : names) first.get(name);
+    }
+    ASSERT_TRUE(std::filesystem::exists(dir + "/texture-cache")) << "the first start keeps what it made";
+    TextureLibrary next, onUse;
+    next.prepareBuiltIns(dir);
+    for (const char* name : names)
+        for (int level : {0, 1, 3}) EXPECT_EQ(levelPixels(next.get(name), level), levelPixels(onUse.get(name), level)) << name << " level " << level;
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(TextureLibraryTest, AnAddedTextureWinsOverTheBuiltInBeingMade) {
