@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/window/PictureLibrary.h"
+#include "engine/window/UiGlBackend.h"
 #include "engine/window/UiDrawList.h"
 
 struct ImDrawList;
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<ImFontAtlas> atlas_;  // while ready
     std::vector<ImFont*> fonts_;  // smallest first
     PictureLibrary pictures_;
+    UiGlBackend gl_;
     std::unordered_set<std::string> reportedMissing_;
 };
 
