@@ -70,10 +70,13 @@ std::optional<Picture> PixelCache::load(const std::string& name) const {
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key(name) || h.width <= 0 || h.height <= 0 ||
         h.width > kMaxSide || h.height > kMaxSide || h.border < 0)
         return std::nullopt;
-    Picture p{h.width, h.height, h.border, std::vector<std::uint8_t>(std::size_t(h.width) * std::size_t(h.height) * 4)};
-    if (!in.read(reinterpret_cast<char*>(p.rgba.data()), static_cast<std::streamsize>(p.rgba.size())))
-        return std::nullopt;
-    if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;  // longer than its header says
+    // The file must hold the pixels its header names, no more and no less, before any is read.
+    const std::size_t bytes = std::size_t(h.width) * std::size_t(h.height) * 4;
+    in.seekg(0, std::ios::end);
+    if (!in || static_cast<std::size_t>(in.tellg()) != sizeof h + bytes) return std::nullopt;
+    in.seekg(sizeof h);
+    Picture p{h.width, h.height, h.border, std::vector<std::uint8_t>(bytes)};
+    if (!in.read(reinterpret_cast<char*>(p.rgba.data()), static_cast<std::streamsize>(bytes))) return std::nullopt;
     if (fnv1a(p.rgba.data(), p.rgba.size()) != h.checksum) return std::nullopt;
     return p;
 }
@@ -115,10 +118,13 @@ void PixelCache::store(const std::string& name, const Picture& picture) const {
     // files never match: the key's length is fixed, so the same prefix and length mean the same name.
     const std::string prefix = fileSafe(name) + "-";
     const std::string kept = fs::path(file).filename().string();
-    for (const auto& entry : fs::directory_iterator(folder_, ec)) {
-        const std::string other = entry.path().filename().string();
+    // Other threads store other names in the folder meanwhile: errors end the sweep, never throw.
+    std::error_code step;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && !step && it != end; it.increment(step)) {
+        const std::string other = it->path().filename().string();
+        std::error_code gone;
         if (other != kept && other.size() == kept.size() && other.rfind(prefix, 0) == 0 && other.ends_with(".px"))
-            fs::remove(entry.path(), ec);
+            fs::remove(it->path(), gone);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/services/BuildId.h"
@@ -78,6 +79,23 @@ TEST_F(PixelCacheTest, StoringANameLeavesOtherNamesAlone) {
     for (const char* name : {"car_1", "car_10", "car-1", "car"}) cache.store(name, sample());
     EXPECT_EQ(files().size(), 4u);
     for (const char* name : {"car_1", "car_10", "car-1", "car"}) EXPECT_TRUE(cache.load(name)) << name;
+}
+
+TEST_F(PixelCacheTest, WorkersKeepTheirOwnNamesAtOnce) {
+    const PixelCache cache(dir_, "picture", "build-a");
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&cache, w] {
+            for (int i = 0; i < 20; ++i) cache.store("p" + std::to_string(w) + "_" + std::to_string(i), sample(3 + w, 2 + i % 3, 0));
+        });
+    for (auto& t : workers) t.join();
+    EXPECT_EQ(files().size(), 80u);
+    for (int w = 0; w < 4; ++w)
+        for (int i = 0; i < 20; ++i) {
+            std::optional<Picture> p = cache.load("p" + std::to_string(w) + "_" + std::to_string(i));
+            ASSERT_TRUE(p);
+            EXPECT_TRUE(same(*p, sample(3 + w, 2 + i % 3, 0)));
+        }
 }
 
 TEST_F(PixelCacheTest, OffWithoutAFolderOrABuildIdentity) {
