@@ -9,9 +9,6 @@
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/WindowedRun.h"
-#ifdef HV_HAS_WINDOW
-#include "engine/window/GlPreload.h"
-#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -30,9 +27,5 @@ int main(int argc, char** argv) {
         case Options::Command::AutopilotLevels: return runAutopilotLevels(options, std::cout, std::cerr);
         case Options::Command::Run: break;
     }
-#ifdef HV_HAS_WINDOW
-    // The GL driver loads on a worker while the window's video system starts.
-    if (!options.headless) hv::GlPreload::start();
-#endif
     return options.headless ? runHeadless(options, std::cout, std::cerr) : runWindowed(options, std::cout, std::cerr);
 }

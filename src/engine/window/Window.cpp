@@ -5,7 +5,6 @@
 #include <epoxy/gl.h>
 
 #include "engine/services/EngineError.h"
-#include "engine/window/GlPreload.h"
 
 namespace hv {
 
@@ -29,7 +28,6 @@ Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The renderer draws into its own targets and copies the colour here.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    GlPreload::finish();  // the window loads the GL driver: let a preload of it end first
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
