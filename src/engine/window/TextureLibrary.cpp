@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 #include "engine/render/PixelCache.h"
@@ -35,8 +34,7 @@ struct TextureLibrary::Made {
 std::shared_ptr<const TextureLibrary::Made> TextureLibrary::make(const std::string& name, const PixelCache* cache) {
     auto m = std::make_shared<Made>();
     if (std::optional<Picture> kept = cache ? cache->load(name) : std::nullopt) {
-        m->image = PixelImage(kept->width, kept->height);
-        std::memcpy(m->image.data(), kept->rgba.data(), kept->rgba.size());
+        m->image = PixelImage::fromPixels(kept->width, kept->height, std::move(kept->rgba));
     } else {
         m->image = builtIn(name);
         if (cache && !m->image.empty()) {

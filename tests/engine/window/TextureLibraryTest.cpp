@@ -82,3 +82,18 @@ TEST_F(TextureLibraryTest, AnAddedTextureWinsOverTheBuiltInBeingMade) {
 
 }  // namespace
 }  // namespace hv
+
+namespace hv {
+namespace {
+
+TEST(PixelImageTest, TakesPixelsAsTheyAreAndRefusesAWrongCount) {
+    PixelImage image = PixelImage::fromPixels(2, 1, {1, 2, 3, 4, 250, 251, 252, 253});
+    EXPECT_EQ(std::vector<std::uint8_t>(image.data(), image.data() + 8), (std::vector<std::uint8_t>{1, 2, 3, 4, 250, 251, 252, 253}));
+    EXPECT_EQ(image.width(), 2);
+    EXPECT_EQ(image.height(), 1);
+    EXPECT_THROW(PixelImage::fromPixels(2, 2, std::vector<std::uint8_t>(8)), EngineError);
+    EXPECT_THROW(PixelImage::fromPixels(0, 2, {}), EngineError);
+}
+
+}  // namespace
+}  // namespace hv
