@@ -7,20 +7,26 @@
 #   next   the folders kept from a run before (a player's next start)
 # Given several executables (builds to compare), their runs take turns, so that the load of a
 # shared machine falls on each alike.
-# Usage: [RUNS=N] bench/windowed-start.sh [path/to/haulvane ...]
+# With SESSION_BUS=1 each run gets a D-Bus session bus of its own (dbus-run-session), as on a
+# desktop: without one, SDL's D-Bus start first tries to launch a bus, which costs the start time
+# a desktop never sees.
+# Usage: [RUNS=N] [SESSION_BUS=1] bench/windowed-start.sh [path/to/haulvane ...]
 set -euo pipefail
 
 if [[ $# -eq 0 ]]; then set -- build/haulvane; fi
 runs=${RUNS:-5}
 if [[ -z "${DISPLAY:-}" && -z "${HV_IN_XVFB:-}" ]]; then
-    exec env HV_IN_XVFB=1 RUNS="$runs" xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
+    exec env HV_IN_XVFB=1 RUNS="$runs" SESSION_BUS="${SESSION_BUS:-}" xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
 
 work=$(mktemp -d /tmp/hv-winstart-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
+bus=()
+if [[ -n "${SESSION_BUS:-}" ]]; then bus=(dbus-run-session --); fi
+
 once() {  # executable, data folder, Mesa cache folder -> milliseconds
-    MESA_SHADER_CACHE_DIR="$3" "$1" --window 1280x720 --frames 1 --data-dir "$2" --log-level info 2>&1 |
+    MESA_SHADER_CACHE_DIR="$3" "${bus[@]}" "$1" --window 1280x720 --frames 1 --data-dir "$2" --log-level info 2>&1 |
         sed -n 's/.*first frame after \([0-9]*\) ms.*/\1/p'
 }
 

@@ -99,13 +99,15 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
     wo.height = height;
     wo.fullscreen = fullscreen;
     // The fonts and pictures need no window: they are made on other threads while it opens.
+    // Pictures and textures made by an earlier start are read back from the data folder.
+    const std::string& dataDir = session.engine().options().dataDir;
     ui_ = std::make_unique<hv::UiRenderer>();
-    ui_->prepare();
+    ui_->prepare(dataDir);
     window_ = std::make_unique<hv::Window>(wo);
     // Shaders linked once are kept in the data folder for the next start.
-    hv::ShaderCache::setFolder(session.engine().options().dataDir);
+    hv::ShaderCache::setFolder(dataDir);
     renderer_ = std::make_unique<hv::Renderer>();
-    renderer_->textures().prepareBuiltIns();  // made while the scene loads
+    renderer_->textures().prepareBuiltIns(dataDir);  // made while the scene loads
     // Software OpenGL draws every pixel on the CPU: a first run there starts at a low level, on a
     // real GPU at a high one; a level the player chose wins (the menu applies the same choice).
     hv::QualitySettings& quality = session.engine().services().quality;

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/PictureSource.h"
+#include "engine/render/PixelCache.h"
 
 namespace hv {
 
@@ -12,15 +13,18 @@ PictureLibrary::~PictureLibrary() {
     if (SDL_GL_GetCurrentContext()) release();
 }
 
-void PictureLibrary::load() {
+void PictureLibrary::load(const std::string& cacheFolder) {
     release();
+    const PixelCache cache(cacheFolder, "picture");
     constexpr std::size_t kWorkers = 3;
     std::vector<std::vector<std::packaged_task<Made()>>> shares(kWorkers);
     std::size_t i = 0;
     for (const std::string& name : PictureSource::names()) {
         textures_.emplace(name, Texture{});
-        std::packaged_task<Made()> task([name] {
-            Made m{PictureSource::make(name), {}};
+        std::packaged_task<Made()> task([name, cache] {
+            Made m{cache.load(name), {}};
+            const bool kept = m.picture.has_value();
+            if (!kept) m.picture = PictureSource::make(name);
             if (!m.picture) return m;
             const Picture& p = *m.picture;
             // Pixels that do not fill the picture's size would be read past their end.
@@ -29,6 +33,7 @@ void PictureLibrary::load() {
                 m.picture.reset();
             else
                 m.levels = MipChain::make(p.rgba.data(), p.width, p.height);
+            if (m.picture && !kept) cache.store(name, *m.picture);
             return m;
         });
         made_.emplace(name, task.get_future().share());

@@ -28,8 +28,10 @@ public:
     PictureLibrary& operator=(const PictureLibrary&) = delete;
     ~PictureLibrary();
 
-    // Starts making every picture PictureSource lists; each is uploaded when first found.
-    void load();
+    // Starts making every picture PictureSource lists; each is uploaded when first found. With a
+    // folder, pictures kept there by an earlier start are read instead of made (and the ones
+    // made are kept there).
+    void load(const std::string& cacheFolder = {});
     void release();  // while the context that loaded them is current
     // Whether load() ran since the last release().
     bool started() const { return !textures_.empty() || !workers_.empty(); }

@@ -18,6 +18,19 @@ PixelImage::PixelImage(int width, int height, Color fill) : width_(width), heigh
         for (int x = 0; x < width; ++x) setPixel(x, y, fill);
 }
 
+PixelImage PixelImage::fromPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+    if (width <= 0 || height <= 0)
+        throw EngineError("image: size " + std::to_string(width) + "x" + std::to_string(height) + " is not positive");
+    if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        throw EngineError("image: " + std::to_string(rgba.size()) + " bytes for " + std::to_string(width) + "x" +
+                          std::to_string(height) + " RGBA pixels");
+    PixelImage image;
+    image.width_ = width;
+    image.height_ = height;
+    image.pixels_ = std::move(rgba);
+    return image;
+}
+
 Color PixelImage::pixel(int x, int y) const {
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};

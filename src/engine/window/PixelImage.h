@@ -12,6 +12,8 @@ class PixelImage {
 public:
     PixelImage() = default;
     PixelImage(int width, int height, Color fill = {0, 0, 0, 1});
+    // Takes width * height RGBA pixels as they are (throws EngineError when the count is off).
+    static PixelImage fromPixels(int width, int height, std::vector<std::uint8_t> rgba);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
+#include "engine/render/PixelCache.h"
 #include "engine/window/MipChain.h"
 #include "engine/window/ProceduralTexture.h"
 
@@ -29,9 +31,18 @@ struct TextureLibrary::Made {
     MipChain levels;
 };
 
-std::shared_ptr<const TextureLibrary::Made> TextureLibrary::make(const std::string& name) {
+std::shared_ptr<const TextureLibrary::Made> TextureLibrary::make(const std::string& name, const PixelCache* cache) {
     auto m = std::make_shared<Made>();
-    m->image = builtIn(name);
+    if (std::optional<Picture> kept = cache ? cache->load(name) : std::nullopt) {
+        m->image = PixelImage::fromPixels(kept->width, kept->height, std::move(kept->rgba));
+    } else {
+        m->image = builtIn(name);
+        if (cache && !m->image.empty()) {
+            const std::uint8_t* px = m->image.data();
+            cache->store(name, Picture{m->image.width(), m->image.height(), 0,
+                                       {px, px + std::size_t(m->image.width()) * std::size_t(m->image.height()) * 4}});
+        }
+    }
     if (!m->image.empty()) m->levels = MipChain::make(m->image.data(), m->image.width(), m->image.height());
     return m;
 }
@@ -41,12 +52,13 @@ TextureLibrary::~TextureLibrary() {
     for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
 }
 
-void TextureLibrary::prepareBuiltIns() {
+void TextureLibrary::prepareBuiltIns(const std::string& cacheFolder) {
     if (worker_.valid()) return;
+    auto cache = std::make_shared<const PixelCache>(cacheFolder, "texture");
     std::vector<std::packaged_task<std::shared_ptr<const Made>()>> tasks;
     for (const char* name : kBuiltIn) {
         if (textures_.count(name)) continue;
-        tasks.emplace_back([n = std::string(name)] { return make(n); });
+        tasks.emplace_back([n = std::string(name), cache] { return make(n, cache.get()); });
         making_.emplace(name, tasks.back().get_future().share());
     }
     worker_ = std::async(std::launch::async, [tasks = std::move(tasks)]() mutable {

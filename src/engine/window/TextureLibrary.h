@@ -15,6 +15,8 @@
 
 namespace hv {
 
+class PixelCache;
+
 class TextureLibrary {
 public:
     TextureLibrary() = default;
@@ -23,8 +25,9 @@ public:
     TextureLibrary& operator=(const TextureLibrary&) = delete;
 
     // Starts making the built-in textures on a worker thread (they take a while on the CPU), so
-    // that a texture's first use waits less or not at all. Needs no GL context.
-    void prepareBuiltIns();
+    // that a texture's first use waits less or not at all. Needs no GL context. Textures kept in
+    // cacheFolder by an earlier start are read instead of made (see PixelCache).
+    void prepareBuiltIns(const std::string& cacheFolder = {});
     // Adds or replaces a repeating, mipmapped texture.
     void add(const std::string& name, const PixelImage& image);
     // The texture of that name; "white" for an empty name, and for an unknown one after a single
@@ -37,7 +40,7 @@ private:
 
     // A built-in texture's pixels and smaller levels, made on the CPU.
     struct Made;
-    static std::shared_ptr<const Made> make(const std::string& name);
+    static std::shared_ptr<const Made> make(const std::string& name, const PixelCache* cache = nullptr);
     static GLuint upload(const Made& made);
 
     std::unordered_map<std::string, GLuint> textures_;

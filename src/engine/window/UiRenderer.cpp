@@ -1,6 +1,5 @@
 #include "engine/window/UiRenderer.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
@@ -129,16 +128,16 @@ UiRenderer::Fonts UiRenderer::bakeFonts() {
     } else {
         f.atlas->AddFontDefault();
     }
-    // The pixels the GL backend uploads, made here rather than at the first frame.
+    // The coverage the GL backend uploads, made here rather than at the first frame.
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    f.atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+    f.atlas->GetTexDataAsAlpha8(&pixels, &width, &height);
     return f;
 }
 
-void UiRenderer::prepare() {
+void UiRenderer::prepare(const std::string& cacheFolder) {
     if (!baking_.valid() && !atlas_) baking_ = std::async(std::launch::async, &UiRenderer::bakeFonts);
-    if (!pictures_.started()) pictures_.load();
+    if (!pictures_.started()) pictures_.load(cacheFolder);
 }
 
 bool UiRenderer::init(SDL_Window* window, SDL_GLContext context) {
@@ -161,7 +160,7 @@ bool UiRenderer::init(SDL_Window* window, SDL_GLContext context) {
     }
 
     bool sdlReady = ImGui_ImplSDL2_InitForOpenGL(window, context);
-    if (!sdlReady || !ImGui_ImplOpenGL3_Init("#version 330")) {
+    if (!sdlReady || !gl_.init(*atlas_)) {
         Log::Error("UI: Dear ImGui could not start on this window's OpenGL context");
         if (sdlReady) ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
@@ -182,7 +181,7 @@ void UiRenderer::shutdown() {
         TextMetrics::setMeasure(nullptr);
     }
     pictures_.release();
-    ImGui_ImplOpenGL3_Shutdown();
+    gl_.shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
     atlas_.reset();  // shared with the context, which does not delete it
@@ -193,7 +192,6 @@ void UiRenderer::shutdown() {
 
 void UiRenderer::newFrame() {
     if (!ready_ || inFrame_) return;
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = {io.DisplaySize.x * io.DisplayFramebufferScale.x, io.DisplaySize.y * io.DisplayFramebufferScale.y};
@@ -205,7 +203,7 @@ void UiRenderer::newFrame() {
 void UiRenderer::render() {
     if (!ready_ || !inFrame_) return;
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    gl_.render(*ImGui::GetDrawData());
     inFrame_ = false;
 }
 
@@ -215,14 +213,13 @@ void UiRenderer::renderOffscreen(const UiDrawList& list, int width, int height) 
         Log::Error("UI: an off-screen picture cannot be drawn while a window frame is open");
         return;
     }
-    ImGui_ImplOpenGL3_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = {static_cast<float>(width), static_cast<float>(height)};
     io.DisplayFramebufferScale = {1, 1};
     ImGui::NewFrame();
     draw(list);
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    gl_.render(*ImGui::GetDrawData());
 }
 
 void UiRenderer::draw(const UiDrawList& list) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/window/PictureLibrary.h"
+#include "engine/window/UiGlBackend.h"
 #include "engine/window/UiDrawList.h"
 
 struct ImDrawList;
@@ -28,8 +29,9 @@ public:
     ~UiRenderer();
 
     // Starts baking the fonts and making the pictures on worker threads; needs no window, so a
-    // start calls it before opening one. init() calls it when nobody did.
-    void prepare();
+    // start calls it before opening one. init() calls it when nobody did. Pictures kept in
+    // cacheFolder by an earlier start are read instead of made (see PixelCache).
+    void prepare(const std::string& cacheFolder = {});
     // The context must be current. False (and logged) when ImGui cannot start on it.
     bool init(SDL_Window* window, SDL_GLContext context);
     void shutdown();  // before the GL context is destroyed, while it is current
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<ImFontAtlas> atlas_;  // while ready
     std::vector<ImFont*> fonts_;  // smallest first
     PictureLibrary pictures_;
+    UiGlBackend gl_;
     std::unordered_set<std::string> reportedMissing_;
 };
 
