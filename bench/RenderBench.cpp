@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -57,6 +58,13 @@ RenderScene boxField() {
     return s;
 }
 
+// CPU time of the whole process so far, in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // A hidden 1280x720 window, or null with the benchmark skipped when there is no display.
 std::unique_ptr<Window> openWindow(benchmark::State& state) {
     try {
@@ -68,9 +76,19 @@ std::unique_ptr<Window> openWindow(benchmark::State& state) {
     }
 }
 
+// One frame on the window, the GPU's (llvmpipe's) work counted in it. Kept out of line, so
+// that callgrind can count a frame's instructions alone: with LP_NUM_THREADS=0 (llvmpipe
+// rasterises on the calling thread) and --toggle-collect='hv::*showFrame*'.
+[[gnu::noinline]] void showFrame(Renderer& renderer, Window& window, const RenderScene& scene) {
+    renderer.render(scene, window.width(), window.height());
+    window.swapBuffers();
+    glFinish();
+}
+
 // Draws `scene` each iteration at the quality given as the argument: frames per second, the
-// median frame, items drawn, draw calls and triangles. With HV_BENCH_PICTURES set to a folder,
-// the first frame is also saved there as <name>-q<quality>.png to compare looks.
+// median frame, the CPU time of all threads a frame, items drawn, draw calls and triangles.
+// With HV_BENCH_PICTURES set to a folder, the first frame is also saved there as
+// <name>-q<quality>.png to compare looks.
 void measureFrames(benchmark::State& state, Window& window, const RenderScene& scene, const std::string& name) {
     Renderer renderer;
     renderer.setQuality(RenderQuality::level(static_cast<int>(state.range(0))));
@@ -80,16 +98,26 @@ void measureFrames(benchmark::State& state, Window& window, const RenderScene& s
         Screenshot::savePng(Screenshot::capture(renderer, scene, window),
                             std::filesystem::path(folder) / (name + "-q" + std::to_string(state.range(0)) + ".png"));
     }
+    // HV_BENCH_WARM=n: n frames before the counted ones, so that a callgrind run (which counts
+    // a single one) sees a steady frame and not the driver compiling its shader variants.
+    if (const char* warm = std::getenv("HV_BENCH_WARM"))
+        for (int i = 0; i < std::atoi(warm); ++i) {
+            renderer.render(scene, window.width(), window.height());
+            window.swapBuffers();
+            glFinish();
+        }
     std::vector<double> frameMs;
+    double processCpuStart = processCpuMs();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        renderer.render(scene, window.width(), window.height());
-        window.swapBuffers();
-        glFinish();  // count the GPU's (llvmpipe's) work in the frame
+        showFrame(renderer, window, scene);
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::nth_element(frameMs.begin(), frameMs.begin() + static_cast<std::ptrdiff_t>(frameMs.size() / 2), frameMs.end());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // All threads' work a frame (the driver's raster threads too): steadier than wall time on
+    // a busy machine.
+    state.counters["cpu_ms"] = (processCpuMs() - processCpuStart) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["median_ms"] = frameMs.empty() ? 0 : frameMs[frameMs.size() / 2];
     state.counters["items"] = renderer.lastStats().itemsDrawn;
     state.counters["draw_calls"] = renderer.lastStats().drawCalls;

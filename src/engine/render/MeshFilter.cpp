@@ -19,8 +19,19 @@ HV_REGISTER(MeshFilter, Behaviour) {
         .field("spokes", &MeshFilter::spokes)
         .field("heights", &MeshFilter::heights)
         .field("columns", &MeshFilter::columns)
+        .field("hideFrom", &MeshFilter::hideFrom)
         .field("meshData", &MeshFilter::meshData)
         .field("lods", &MeshFilter::lods);
+}
+
+std::vector<MeshLod> MeshFilter::drawnLods() const {
+    if (hideFrom <= 0) return lods;
+    static const auto nothing = std::make_shared<const MeshData>();
+    std::vector<MeshLod> out;
+    for (const MeshLod& l : lods)
+        if (l.from < hideFrom) out.push_back(l);
+    out.push_back({nothing, hideFrom});
+    return out;
 }
 
 void FieldCodec<std::shared_ptr<const MeshData>>::read(const nlohmann::json& j, std::shared_ptr<const MeshData>& v,

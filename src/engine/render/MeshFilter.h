@@ -45,10 +45,17 @@ public:
     // Height field: rows x columns of heights (metres), spaced by size.x and size.z.
     std::vector<float> heights;
     int columns = 0;
+    // Metres from the camera (times the quality's draw distance scale) from which the shape is
+    // not drawn: small parts that would be a pixel or two there. 0 (or less): drawn at every
+    // distance.
+    float hideFrom = 0;
     // Set by code: drawn (and used by a MeshCollider) instead of the shape fields.
     std::shared_ptr<const MeshData> meshData;
     // Set by code: coarser meshes for far away, nearest first (see MeshLod).
     std::vector<MeshLod> lods;
+
+    // The far levels to draw by: `lods`, ending in an empty level at hideFrom when it is set.
+    std::vector<MeshLod> drawnLods() const;
 
     // The mesh, made on first use and after a change of the shape fields.
     std::shared_ptr<const MeshData> mesh() const;

@@ -6,8 +6,8 @@ namespace hv {
 
 namespace {
 
-std::string fogged(const char* fragment) {
-    return std::string(shaders::kVersion) + shaders::kFogFunctions + fragment;
+std::string fogged(const char* stage) {
+    return std::string(shaders::kVersion) + shaders::kFogFunctions + stage;
 }
 
 // Points a vertex array at interleaved float attributes of the given sizes in buffer.
@@ -42,8 +42,8 @@ void blended() {
 
 EffectsPass::EffectsPass()
     : stripShader_("strip", std::string(shaders::kVersion) + shaders::kStripVertex, fogged(shaders::kStripFragment)),
-      particleShader_("particle", std::string(shaders::kVersion) + shaders::kParticleVertex,
-                      fogged(shaders::kParticleFragment)) {
+      particleShader_("particle", fogged(shaders::kParticleVertex),
+                      std::string(shaders::kVersion) + shaders::kParticleFragment) {
     GLuint vaos[2], buffers[2];
     glGenVertexArrays(2, vaos);
     glGenBuffers(2, buffers);
@@ -107,7 +107,7 @@ int EffectsPass::drawParticles(const std::vector<Particle>& particles, const Ren
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)), vertices_.data(),
                  GL_STREAM_DRAW);
     glBindVertexArray(particleVao_);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particles.size()));
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 8, static_cast<GLsizei>(particles.size()));
     glBindVertexArray(0);
     return 1;
 }

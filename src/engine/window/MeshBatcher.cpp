@@ -44,7 +44,7 @@ void MeshBatcher::nearestRunsFirst() {
     order_.swap(sorted_);
 }
 
-int MeshBatcher::draw(Order order, bool bindTextures) {
+int MeshBatcher::draw(Order order, bool bindTextures, const std::function<void(GLuint texture)>& beforeRun) {
     triangles_ = 0;
     if (entries_.empty()) return 0;
     order_.resize(entries_.size());
@@ -91,6 +91,7 @@ int MeshBatcher::draw(Order order, bool bindTextures) {
         glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(base + offsetof(Instance, uvTransform)));
         glVertexAttribDivisor(8, 1);
+        if (beforeRun) beforeRun(e.texture);
         if (bindTextures) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, e.texture);

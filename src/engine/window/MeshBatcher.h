@@ -2,6 +2,7 @@
 // Collects mesh instances for one pass and draws every run of the same mesh and texture with a
 // single instanced call.
 
+#include <functional>
 #include <vector>
 
 #include "engine/window/MeshCache.h"
@@ -27,8 +28,10 @@ public:
     bool empty() const { return entries_.empty(); }
 
     // Draws with the bound program, one instanced call per run of the same mesh and texture.
-    // Binds textures to unit 0 when asked. Returns the number of draw calls.
-    int draw(Order order, bool bindTextures);
+    // Binds textures to unit 0 when asked (texture 0: none). `beforeRun`, when given, is told
+    // each run's texture before its draw (to pick the program for it). Returns the number of
+    // draw calls.
+    int draw(Order order, bool bindTextures, const std::function<void(GLuint texture)>& beforeRun = {});
     // Triangles the last draw drew, instances counted.
     long triangles() const { return triangles_; }
 

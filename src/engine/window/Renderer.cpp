@@ -32,14 +32,8 @@ Vec3 lightDirection(const DirectionalLight& light) {
 }  // namespace
 
 Renderer::Renderer()
-    : lit_("lit", std::string(shaders::kVersion) + shaders::kLitVertex,
-           std::string(shaders::kVersion) + shaders::kFogFunctions + shaders::kLitFragment),
-      depth_("depth", std::string(shaders::kVersion) + shaders::kDepthVertex,
-             std::string(shaders::kVersion) + shaders::kDepthFragment) {
-    lit_.use();
-    lit_.set("uTexture", 0);
-    lit_.set("uShadowMap", 1);
-}
+    : depth_("depth", std::string(shaders::kVersion) + shaders::kDepthVertex,
+             std::string(shaders::kVersion) + shaders::kDepthFragment) {}
 
 RenderStats Renderer::render(const RenderScene& scene, int width, int height) {
     // A multisampled picture can only be copied at its own size.
@@ -119,7 +113,7 @@ void Renderer::collect(const RenderScene& scene, const RenderCamera& camera, con
         bool mainSlot = m.textureProperty == "_MainTex";
         Vec4 uv = mainSlot ? Vec4{m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y}
                        : Vec4{1, 1, 0, 0};
-        GLuint texture = textures_.get(m.texture);
+        GLuint texture = m.texture.empty() ? 0 : textures_.get(m.texture);
         if (shadows && item.castShadows && light.intersects(box)) casters_.add(mesh, 0, item.world, {}, {});
         if (!view.intersects(box)) continue;
         ++stats_.itemsDrawn;
@@ -140,6 +134,35 @@ RenderCamera fitted(const RenderCamera& given, float aspect) {
     return c;
 }
 }  // namespace
+
+void Renderer::prepareLit(const RenderScene& scene, const RenderCamera& camera, const Mat4& viewProjection,
+                          bool shadows, float shadowDistance) {
+    for (bool textured : {false, true}) {
+        const Shader& lit = lit_.get(shadows, textured);
+        lit.use();
+        lit.set("uViewProjection", viewProjection);
+        lit.set("uLightDirection", lightDirection(scene.light));
+        lit.set("uLightColor", rgb(scene.light.color) * scene.light.intensity);
+        lit.set("uAmbient", rgb(scene.ambient));
+        lit.set("uCameraPosition", camera.position);
+        shaders::setFog(lit, scene.fog);
+        if (!shadows) continue;
+        lit.set("uLightViewProjection", shadowMap_.viewProjection());
+        lit.set("uNormalOffset", shadowMap_.texelWorldSize() * 1.5f);
+        lit.set("uShadowTexel", 1.0f / static_cast<float>(shadowMap_.size()));
+        lit.set("uShadowDistance", shadowDistance);
+    }
+}
+
+int Renderer::drawLit(MeshBatcher& batch, MeshBatcher::Order order, bool shadows) {
+    int current = -1;
+    return batch.draw(order, true, [&](GLuint texture) {
+        int textured = texture != 0 ? 1 : 0;
+        if (textured == current) return;
+        lit_.get(shadows, textured != 0).use();
+        current = textured;
+    });
+}
 
 void Renderer::drawCamera(const RenderScene& scene, const RenderCamera& given, const RenderTarget& target) {
     PixelRect rect = pixels(given.viewport, target);
@@ -178,18 +201,7 @@ void Renderer::drawCamera(const RenderScene& scene, const RenderCamera& given, c
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    lit_.use();
-    lit_.set("uViewProjection", viewProjection);
-    lit_.set("uLightViewProjection", shadowMap_.viewProjection());
-    lit_.set("uNormalOffset", shadows ? shadowMap_.texelWorldSize() * 1.5f : 0.0f);
-    lit_.set("uShadows", shadows ? 1 : 0);
-    lit_.set("uShadowTexel", shadows ? 1.0f / static_cast<float>(shadowMap_.size()) : 0.0f);
-    lit_.set("uShadowDistance", shadowDistance);
-    lit_.set("uLightDirection", lightDir);
-    lit_.set("uLightColor", rgb(scene.light.color) * scene.light.intensity);
-    lit_.set("uAmbient", rgb(scene.ambient));
-    lit_.set("uCameraPosition", camera.position);
-    shaders::setFog(lit_, scene.fog);
+    prepareLit(scene, camera, viewProjection, shadows, shadowDistance);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.texture() : 0);
 
@@ -202,7 +214,7 @@ void Renderer::drawCamera(const RenderScene& scene, const RenderCamera& given, c
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    stats_.drawCalls += opaque_.draw(MeshBatcher::Order::Grouped, true);
+    stats_.drawCalls += drawLit(opaque_, MeshBatcher::Order::Grouped, shadows);
     stats_.triangles += opaque_.triangles();
     // After the opaque meshes, so that only the pixels they left are shaded.
     if (camera.clear == CameraClear::Sky) {
@@ -212,12 +224,11 @@ void Renderer::drawCamera(const RenderScene& scene, const RenderCamera& given, c
 
     stats_.drawCalls += effects_.drawStrips(scene.strips, viewProjection, camera.position, scene.fog);
     if (!blended_.empty()) {
-        lit_.use();
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glDepthMask(GL_FALSE);
         glEnable(GL_CULL_FACE);
-        stats_.drawCalls += blended_.draw(MeshBatcher::Order::BackToFront, true);
+        stats_.drawCalls += drawLit(blended_, MeshBatcher::Order::BackToFront, shadows);
         stats_.triangles += blended_.triangles();
     }
     stats_.drawCalls += effects_.drawParticles(scene.particles, camera, viewProjection, scene.fog);

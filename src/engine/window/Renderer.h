@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/window/EffectsPass.h"
+#include "engine/window/LitShaders.h"
 #include "engine/window/MeshBatcher.h"
 #include "engine/window/PresentPass.h"
 #include "engine/window/RenderTarget.h"
@@ -40,12 +41,18 @@ private:
     // The item's mesh as drawn from `distance` metres: the full one or a coarser stand-in.
     const GpuMesh* levelOfDetail(const DrawItem& item, const GpuMesh* full, float distance);
     void collect(const RenderScene& scene, const RenderCamera& camera, const Mat4& viewProjection, bool shadows);
+    // The camera's and the light's values in both lit programs of this shadow setting.
+    void prepareLit(const RenderScene& scene, const RenderCamera& camera, const Mat4& viewProjection, bool shadows,
+                    float shadowDistance);
+    // Draws a batch with the lit program each run's texture needs (none: the plain one).
+    int drawLit(MeshBatcher& batch, MeshBatcher::Order order, bool shadows);
 
     RenderQuality quality_;
     RenderStats stats_;
     MeshCache meshes_;
     TextureLibrary textures_;
-    Shader lit_, depth_;
+    LitShaders lit_;
+    Shader depth_;
     SkyPass sky_;
     PresentPass present_;
     EffectsPass effects_;

@@ -49,7 +49,7 @@ void applyLight(const Light& l, RenderScene& s) {
 DrawItem toDraw(const GameObject& g, const MeshFilter& filter, const MeshRenderer& renderer) {
     DrawItem d;
     d.meshData = filter.mesh();
-    d.lods = filter.lods;
+    d.lods = filter.drawnLods();
     d.world = g.transform().localToWorldMatrix();
     const Material& m = renderer.material;
     d.material.color = m.color;

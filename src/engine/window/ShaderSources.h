@@ -28,6 +28,8 @@ inline void setFog(const Shader& s, const Fog& fog) {
 }
 
 // Instanced meshes: per-instance world matrix, colour and uv scale/offset; per-vertex colour.
+// Built in variants (LitShaders): HV_SHADOWS reads the shadow map, HV_TEXTURED samples the
+// texture; without them a software rasteriser spares that work on every pixel.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -43,7 +45,9 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef HV_SHADOWS
 out vec4 vShadowPosition;
+#endif
 void main() {
     vec4 world = iWorld * vec4(aPosition, 1.0);
     // Cofactor matrix: the inverse transpose up to the determinant, whose sign keeps mirrored
@@ -52,9 +56,15 @@ void main() {
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     vNormal = normalize(cofactor * aNormal) * sign(dot(m[0], cofactor[0]));
     vWorld = world.xyz;
+#ifdef HV_TEXTURED
     vUv = aUv * iUvTransform.xy + iUvTransform.zw;
+#else
+    vUv = vec2(0.0);
+#endif
     vColor = iColor * aColor;
+#ifdef HV_SHADOWS
     vShadowPosition = uLightViewProjection * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -64,17 +74,21 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vShadowPosition;
 out vec4 fragColor;
-uniform sampler2D uTexture;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
-uniform float uShadowTexel;     // in shadow map uv
-uniform float uShadowDistance;
 uniform vec3 uLightDirection;   // the way the light travels
 uniform vec3 uLightColor;       // times intensity
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
+
+#ifdef HV_TEXTURED
+uniform sampler2D uTexture;
+#endif
+
+#ifdef HV_SHADOWS
+in vec4 vShadowPosition;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;     // in shadow map uv
+uniform float uShadowDistance;
 
 float lightVisibility() {
     vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
@@ -87,15 +101,22 @@ float lightVisibility() {
     }
     return lit * 0.25;
 }
+#endif
 
 void main() {
+#ifdef HV_TEXTURED
     vec4 albedo = vColor * texture(uTexture, vUv);
+#else
+    vec4 albedo = vColor;
+#endif
     vec3 n = normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0);
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     float d = distance(vWorld, uCameraPosition);
+#ifdef HV_SHADOWS
     // Past the shadow distance the map is not read at all.
-    if (uShadows != 0 && diffuse > 0.0 && d < uShadowDistance)
+    if (diffuse > 0.0 && d < uShadowDistance)
         diffuse *= mix(lightVisibility(), 1.0, smoothstep(uShadowDistance * 0.8, uShadowDistance, d));
+#endif
     vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
     fragColor = vec4(applyFog(albedo.rgb * (ambient + uLightColor * diffuse), d), albedo.a);
 }
@@ -151,34 +172,36 @@ void main() {
 }
 )";
 
-// Camera-facing round sprites, one instance each.
+// Camera-facing round sprites, one instance each: an octagon round the unit circle (a fan of
+// eight corners), which leaves out most of a square's empty corners. The fog is worked out once
+// a corner: a sprite is small against its distance.
 inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec4 iPositionSize;
 layout(location = 1) in vec4 iColor;
 uniform mat4 uViewProjection;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec3 uCameraPosition;
 out vec2 vCorner;
 out vec4 vColor;
-out vec3 vWorld;
 void main() {
-    vCorner = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 2.0 - 1.0;
-    vWorld = iPositionSize.xyz + (uRight * vCorner.x + uUp * vCorner.y) * (0.5 * iPositionSize.w);
-    vColor = iColor;
-    gl_Position = uViewProjection * vec4(vWorld, 1.0);
+    // Corners between the octagon's edges, each tangent to the circle.
+    float angle = (float(gl_VertexID) + 0.5) * 0.78539816;
+    vCorner = vec2(cos(angle), sin(angle)) * 1.0823922;
+    vec3 world = iPositionSize.xyz + (uRight * vCorner.x + uUp * vCorner.y) * (0.5 * iPositionSize.w);
+    vColor = vec4(applyFog(iColor.rgb, distance(world, uCameraPosition)), iColor.a);
+    gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
+// Soft edged: opaque to 0.4 of the radius, clear from the rim out (clear pixels blend to
+// nothing, so they need not be discarded).
 inline constexpr const char* kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
-in vec3 vWorld;
 out vec4 fragColor;
-uniform vec3 uCameraPosition;
 void main() {
-    float a = vColor.a * (1.0 - smoothstep(0.4, 1.0, length(vCorner)));
-    if (a <= 0.0) discard;
-    fragColor = vec4(applyFog(vColor.rgb, distance(vWorld, uCameraPosition)), a);
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.4, 1.0, length(vCorner))));
 }
 )";
 

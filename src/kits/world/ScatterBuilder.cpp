@@ -34,7 +34,9 @@ HV_REGISTER(ScatterBuilder, WorldBuilder) {
         .field("sizeRange", &ScatterBuilder::sizeRange)
         .field("colors", &ScatterBuilder::colors)
         .field("colliders", &ScatterBuilder::colliders)
-        .field("segments", &ScatterBuilder::segments);
+        .field("segments", &ScatterBuilder::segments)
+        .field("farFrom", &ScatterBuilder::farFrom)
+        .field("farSegments", &ScatterBuilder::farSegments);
 }
 
 namespace {
@@ -120,6 +122,8 @@ void ScatterBuilder::check(const FieldCheck& c) const {
     c.range("sizeRange", sizeRange.x, sizeRange.y, true);
     c.atLeast("colors", colors.size(), 1, "colour");
     c.require(segments >= 3, "segments", "must be 3 or more, got " + std::to_string(segments));
+    c.notNegative("farFrom", farFrom);
+    c.require(farSegments >= 3, "farSegments", "must be 3 or more, got " + std::to_string(farSegments));
 }
 
 PathCurve ScatterBuilder::alongCurve() const { return along ? curveIn(*this, *along) : PathCurve{}; }
@@ -232,11 +236,17 @@ void ScatterBuilder::build(WorldChunks& chunks, GameObject& root) {
                                transform().rotation() * Quat::euler(0, it.yaw, 0), &root);
         return;
     }
-    Prototypes proto{MeshFactory::cylinder(0.5f, 1, segments), MeshFactory::sphere(0.5f, segments, std::max(3, segments * 2 / 3))};
+    auto prototypes = [](int n) {
+        return Prototypes{MeshFactory::cylinder(0.5f, 1, n), MeshFactory::sphere(0.5f, n, std::max(3, n * 2 / 3))};
+    };
+    Prototypes proto = prototypes(segments);
     for (const Item& it : items) addShape(chunks, it, proto);
+    if (farFrom <= 0) return;
+    Prototypes coarse = prototypes(std::min(farSegments, segments));
+    for (const Item& it : items) addShape(chunks, it, coarse, true);
 }
 
-void ScatterBuilder::addShape(WorldChunks& chunks, const Item& it, const Prototypes& proto) const {
+void ScatterBuilder::addShape(WorldChunks& chunks, const Item& it, const Prototypes& proto, bool far) const {
     Vec3 p = it.position;
     float s = it.size;
     Quat yaw = Quat::euler(0, it.yaw, 0);
@@ -246,27 +256,31 @@ void ScatterBuilder::addShape(WorldChunks& chunks, const Item& it, const Prototy
     // the same way, so that a chunk holds them on one object.
     bool round = shape == "tree" || shape == "lamp";
     auto solid = [&](Vec3 centre, Vec3 size) {
-        if (colliders) chunks.addBox(centre, round ? Quat::identity() : yaw, size);
+        if (colliders && !far) chunks.addBox(centre, round ? Quat::identity() : yaw, size);
+    };
+    auto add = [&](const MeshData& part, const Mat4& at, const WorldChunks::Look& look) {
+        if (far) chunks.addFar(part, at, look, farFrom);
+        else chunks.add(part, at, look);
     };
     if (shape == "tree") {
         // Proportions of the broad-leaved trees the tracks have always had.
         float trunk = std::max(0.5f, 0.14f * s);
-        chunks.add(proto.cylinder, Mat4::trs(p + Vec3{0, s * 0.5f, 0}, yaw, {trunk, s, trunk}), WorldChunks::Look::colour(kBark));
-        chunks.add(proto.sphere, Mat4::trs(p + Vec3{0, s * 1.378f, 0}, yaw, {s * 1.222f, s * 1.333f, s * 1.222f}), main);
+        add(proto.cylinder, Mat4::trs(p + Vec3{0, s * 0.5f, 0}, yaw, {trunk, s, trunk}), WorldChunks::Look::colour(kBark));
+        add(proto.sphere, Mat4::trs(p + Vec3{0, s * 1.378f, 0}, yaw, {s * 1.222f, s * 1.333f, s * 1.222f}), main);
         solid(p + Vec3{0, s * 0.5f, 0}, {trunk, s, trunk});
     } else if (shape == "bush") {
-        chunks.add(proto.sphere, Mat4::trs(p + Vec3{0, s * 0.3f, 0}, yaw, {s, s * 0.7f, s * 0.9f}), main);
+        add(proto.sphere, Mat4::trs(p + Vec3{0, s * 0.3f, 0}, yaw, {s, s * 0.7f, s * 0.9f}), main);
     } else if (shape == "rock") {
-        chunks.add(proto.sphere, Mat4::trs(p + Vec3{0, s * 0.2f, 0}, yaw, {s * 1.2f, s * 0.7f, s}), main);
+        add(proto.sphere, Mat4::trs(p + Vec3{0, s * 0.2f, 0}, yaw, {s * 1.2f, s * 0.7f, s}), main);
         solid(p + Vec3{0, s * 0.25f, 0}, {s * 1.0f, s * 0.5f, s * 0.8f});
     } else if (shape == "lamp") {
         auto post = WorldChunks::Look::colour(kLampPost);
-        chunks.add(proto.cylinder, Mat4::trs(p + Vec3{0, s * 0.5f, 0}, yaw, {0.18f, s, 0.18f}), post);
-        chunks.add(unitBox(), Mat4::trs(p + f * 0.7f + Vec3{0, s - 0.05f, 0}, yaw, {0.1f, 0.1f, 1.4f}), post);
-        chunks.add(unitBox(), Mat4::trs(p + f * 1.3f + Vec3{0, s - 0.17f, 0}, yaw, {0.35f, 0.14f, 0.6f}), main);
+        add(proto.cylinder, Mat4::trs(p + Vec3{0, s * 0.5f, 0}, yaw, {0.18f, s, 0.18f}), post);
+        add(unitBox(), Mat4::trs(p + f * 0.7f + Vec3{0, s - 0.05f, 0}, yaw, {0.1f, 0.1f, 1.4f}), post);
+        add(unitBox(), Mat4::trs(p + f * 1.3f + Vec3{0, s - 0.17f, 0}, yaw, {0.35f, 0.14f, 0.6f}), main);
         solid(p + Vec3{0, s * 0.5f, 0}, {0.3f, s, 0.3f});
     } else {
-        chunks.add(unitBox(), Mat4::trs(p + Vec3{0, s * 0.5f, 0}, yaw, {s, s, s}), main);
+        add(unitBox(), Mat4::trs(p + Vec3{0, s * 0.5f, 0}, yaw, {s, s, s}), main);
         solid(p + Vec3{0, s * 0.5f, 0}, {s, s, s});
     }
 }

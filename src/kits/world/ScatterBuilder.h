@@ -6,7 +6,8 @@
 // `keepOutOf` show (a grandstand, a building). With `pattern` "along" the items
 // stand in rows every `spacing` metres at `bandNear` off the road instead, facing it, however many
 // that makes (lamps along a street).
-// Shapes are merged per chunk; templates are placed as objects of their own.
+// Shapes are merged per chunk, with coarser stand-ins far away (`farFrom`); templates are
+// placed as objects of their own.
 
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ public:
     std::vector<Color> colors{{0.16f, 0.4f, 0.16f, 1}};  // the item's main colour, one picked per item
     bool colliders = true;
     int segments = 16;                // roundness of trunks, crowns and rocks
+    // From farFrom metres (times the quality's draw distance scale) the shapes are drawn as
+    // stand-ins of farSegments round (a few faces) over the same outline; farFrom 0: always
+    // drawn in full.
+    float farFrom = 0;
+    int farSegments = 5;
 
     struct Item {
         Vec3 position;  // the object's space, on the ground
@@ -64,7 +70,8 @@ private:
     struct Prototypes {
         MeshData cylinder, sphere;  // unit sized
     };
-    void addShape(WorldChunks& chunks, const Item& item, const Prototypes& proto) const;
+    // Near: the shape's parts and its collider; far: its stand-in from farFrom.
+    void addShape(WorldChunks& chunks, const Item& item, const Prototypes& proto, bool far = false) const;
     bool keptOut(Vec3 p, const std::vector<Bounds>& areas) const;
     // Level boxes round the meshes of the objects in keepOutOf, in the object's space.
     std::vector<Bounds> keepOutAreas() const;

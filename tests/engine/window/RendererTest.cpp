@@ -374,6 +374,60 @@ TEST_F(RendererTest, StripsAndParticlesDrawOverTheGround) {
     }
 }
 
+// A mesh without a texture draws with a program that samples none, and a frame without shadows
+// with one that reads no shadow map: they must look as the full program does with a white
+// texture, side by side in one frame, opaque and blended.
+TEST_F(RendererTest, MeshesWithoutATextureLookAsWithAWhiteOneAtEveryQuality) {
+    for (int quality : {0, 1, 3, 5}) {
+        SCOPED_TRACE("quality " + std::to_string(quality));
+        renderer_->setQuality(RenderQuality::level(quality));
+        RenderScene scene = emptyScene();
+        scene.cameras = {test::lookingAt({0, 2, -8}, {0, 1, 0})};
+        for (float alpha : {1.0f, 0.6f}) {
+            float z = alpha < 1 ? -2.0f : 0.0f;
+            // Casting no shadows, so that the two sides are lit alike.
+            DrawItem plain = test::item(sharedBox(), {-1.2f, alpha < 1 ? 2.6f : 1, z}, {0.8f, 0.3f, 0.2f, alpha});
+            plain.castShadows = false;
+            DrawItem textured = plain;
+            textured.world = Mat4::trs({1.2f, alpha < 1 ? 2.6f : 1, z}, Quat::identity(), Vec3::one());
+            textured.material.texture = "white";
+            scene.items.push_back(plain);
+            scene.items.push_back(textured);
+        }
+        PixelImage img = draw(scene);
+        const RenderCamera& cam = scene.cameras[0];
+        for (Vec3 at : {Vec3{0, 1, -0.5f}, Vec3{0, 1.3f, 0}, Vec3{0, 2.6f, -2.5f}}) {
+            Color plain = patch(img, project(cam, at - Vec3{1.2f, 0, 0}), 2);
+            Color white = patch(img, project(cam, at + Vec3{1.2f, 0, 0}), 2);
+            EXPECT_NEAR(plain.r, white.r, 0.02f);
+            EXPECT_NEAR(plain.g, white.g, 0.02f);
+            EXPECT_NEAR(plain.b, white.b, 0.02f);
+            if (at.y < 2) {
+                EXPECT_TRUE(sameHue(plain, {0.8f, 0.3f, 0.2f, 1}, 0.3f));
+            }
+        }
+    }
+}
+
+// Round sprites: solid in the middle, nothing drawn past their rim (where a square's corners
+// would be).
+TEST_F(RendererTest, ParticlesAreRoundAndFadeOutByTheirRim) {
+    RenderScene scene = emptyScene();
+    scene.cameras = {test::lookingAt({0, 1, -10}, {0, 1, 0})};
+    scene.items = {test::item(sharedBox(), {0, 1, 2}, {0.1f, 0.1f, 0.6f, 1}, {20, 20, 1})};
+    scene.particles = {Particle{{0, 1, 0}, 4, {1, 1, 1, 1}}};
+    PixelImage img = draw(scene);
+    const RenderCamera& cam = scene.cameras[0];
+    Color wall = patch(img, project(cam, {5, 1, 2}), 2);
+    EXPECT_GT(brightness(patch(img, project(cam, {0, 1, 0}), 2)), 0.9f);
+    EXPECT_GT(brightness(patch(img, project(cam, {0.7f, 1.5f, 0}), 1)), 0.85f);  // within 0.4 of the radius
+    for (Vec3 corner : {Vec3{1.7f, 2.7f, 0}, Vec3{-1.7f, -0.7f, 0}, Vec3{2.05f, 1, 0}}) {
+        Color c = patch(img, project(cam, corner), 1);
+        EXPECT_NEAR(c.r, wall.r, 0.02f);
+        EXPECT_NEAR(c.b, wall.b, 0.02f);
+    }
+}
+
 TEST_F(RendererTest, BlendedItemsShowWhatIsBehindThem) {
     RenderScene scene = emptyScene();
     scene.items = {test::item(sharedBox(), {0, 1, 0}, test::kRed, {2, 2, 2}),

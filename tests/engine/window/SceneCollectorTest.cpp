@@ -216,5 +216,45 @@ TEST_F(SceneCollectorTest, SameShapesShareOneMeshAndLevelsGoWithTheirItem) {
     EXPECT_TRUE(s.items[0].lods.empty());
 }
 
+// A shape hidden from a distance draws its own far levels nearer than that, then nothing.
+TEST_F(SceneCollectorTest, AShapeHiddenFromADistanceEndsItsLevelsWithAnEmptyOne) {
+    auto near = std::make_shared<const MeshData>(MeshFactory::box());
+    auto coarse = std::make_shared<const MeshData>(MeshFactory::box());
+    struct Case {
+        float hideFrom;
+        std::vector<float> froms;  // of the item's levels; a negative one: empty from there
+    };
+    const Case cases[] = {
+        {0, {20, 60}},        // not set: the levels as given
+        {-5, {20, 60}},       // nor below 0
+        {100, {20, 60, -100}},
+        {40, {20, -40}},      // levels from past the hiding distance go
+        {10, {-10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("hideFrom " + std::to_string(c.hideFrom));
+        GameObject* g = object("Wheel");
+        auto* f = g->AddComponent<MeshFilter>();
+        f->lods = {{near, 20}, {coarse, 60}};
+        f->hideFrom = c.hideFrom;
+        g->AddComponent<MeshRenderer>();
+        RenderScene s = collect();
+        ASSERT_EQ(s.items.size(), 1u);
+        ASSERT_EQ(s.items[0].lods.size(), c.froms.size());
+        for (std::size_t i = 0; i < c.froms.size(); ++i) {
+            const MeshLod& l = s.items[0].lods[i];
+            EXPECT_EQ(l.from, std::abs(c.froms[i]));
+            if (c.froms[i] < 0) {
+                ASSERT_TRUE(l.mesh);
+                EXPECT_TRUE(l.mesh->indices.empty());
+            } else {
+                EXPECT_EQ(l.mesh, i == 0 ? near : coarse);
+            }
+        }
+        engine.world().Destroy(g);
+        engine.world().flushDestroyed();
+    }
+}
+
 }  // namespace
 }  // namespace hv

@@ -1,5 +1,6 @@
 // What the world builders draw far away: city blocks as plainer buildings over the same outline,
-// roads from fewer sections over the same surface and without their markings.
+// roads from fewer sections over the same surface and without their markings, scattered trees,
+// bushes, rocks and lamps from fewer faces over the same outline.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "WorldFixture.h"
 #include "kits/world/BlockBuilder.h"
 #include "kits/world/RoadBuilder.h"
+#include "kits/world/ScatterBuilder.h"
 
 namespace hv::test {
 namespace {
@@ -115,6 +117,49 @@ TEST_F(FarLevelsTest, RoadsFarAwayKeepTheirSurfaceFromFewerSectionsAndDropTheirM
     }
     EXPECT_GT(markingMeshes, 0);
     EXPECT_LT(farSurface * 5, nearSurface);
+}
+
+// Each shape a scatter makes: far away every chunk draws fewer triangles within the outline of
+// what it draws near (round parts of fewer faces lie inside the rounder ones, boxes stay boxes);
+// without farFrom, no far level.
+TEST_F(FarLevelsTest, ScatteredShapesFarAwayKeepTheirOutlineWithFewerFaces) {
+    for (const char* shape : {"tree", "bush", "rock", "lamp", "box"}) {
+        SCOPED_TRACE(shape);
+        for (float farFrom : {0.0f, 90.0f}) {
+            std::string name = std::string(shape) + (farFrom > 0 ? "Far" : "Near");
+            place(R"({"name": ")" + name + R"(", "components": [{"type": "ScatterBuilder", "seed": 3, "shape": ")" + shape +
+                  R"(", "count": 60, "spacing": 6, "areaSize": [120, 120], "chunkSize": 40, "segments": 12,
+                  "farSegments": 5, "farFrom": )" + std::to_string(farFrom) + "}]}");
+            auto meshes = chunkMeshes(*builder<ScatterBuilder>(name).built());
+            ASSERT_FALSE(meshes.empty());
+            for (const GameObject* g : meshes) {
+                const MeshFilter& f = *g->GetComponent<MeshFilter>();
+                if (farFrom == 0) {
+                    EXPECT_TRUE(f.lods.empty());
+                    continue;
+                }
+                ASSERT_EQ(f.lods.size(), 1u);
+                EXPECT_EQ(f.lods[0].from, farFrom);
+                const MeshData &near = *f.meshData, &far = *f.lods[0].mesh;
+                bool round = std::string(shape) != "box";
+                if (round) EXPECT_LT(triangles(far), triangles(near) * 2 / 3);
+                else EXPECT_EQ(triangles(far), triangles(near));
+                // Inside the near outline, and filling most of it (five faces round span 3/4 of
+                // a circle at the narrowest).
+                Vec3 size = near.bounds.max - near.bounds.min;
+                for (int axis = 0; axis < 3; ++axis) {
+                    float lo[3] = {near.bounds.min.x, near.bounds.min.y, near.bounds.min.z};
+                    float hi[3] = {near.bounds.max.x, near.bounds.max.y, near.bounds.max.z};
+                    float flo[3] = {far.bounds.min.x, far.bounds.min.y, far.bounds.min.z};
+                    float fhi[3] = {far.bounds.max.x, far.bounds.max.y, far.bounds.max.z};
+                    float extent[3] = {size.x, size.y, size.z};
+                    EXPECT_GE(flo[axis], lo[axis] - 0.01f);
+                    EXPECT_LE(fhi[axis], hi[axis] + 0.01f);
+                    EXPECT_GT(fhi[axis] - flo[axis], extent[axis] * 0.75f);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
