@@ -1,6 +1,6 @@
 #pragma once
-// What the benchmarks share: a quiet game session in a fresh scratch data folder, on the game's own
-// scenes or on a fixture folder's.
+// What the benchmarks share: scratch folders of their own process, and a quiet game session in a
+// fresh scratch data folder, on the game's own scenes or on a fixture folder's.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchScratch.h"
 #include "app/GameSession.h"
 
 namespace hvbench {
@@ -15,9 +16,7 @@ namespace hvbench {
 // An assets folder with the scenes and settings of tests/data/FOLDER and the game's templates, made afresh.
 inline std::string fixtureAssets(const std::string& folder) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("hv-bench-assets-" + folder);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = scratchDir("assets-" + folder);
     const fs::path data = fs::path(HV_TEST_DATA) / folder;
     fs::create_directory_symlink(data / "scenes", dir / "scenes");
     fs::create_directory_symlink(fs::absolute(fs::path(GameSession::defaultAssetsDir()) / "templates"), dir / "templates");
@@ -25,11 +24,10 @@ inline std::string fixtureAssets(const std::string& folder) {
     return dir.string();
 }
 
-// Seed 1, the log kept off the console, an empty data folder NAME under the temp folder; the
-// game's assets unless `assets` names others.
+// Seed 1, the log kept off the console, an empty scratch data folder NAME; the game's assets
+// unless `assets` names others.
 inline SessionConfig quietConfig(const std::string& name, const std::string& assets = "") {
-    const auto data = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(data);
+    const auto data = scratchDir(name);
     SessionConfig c;
     c.dataDir = data.string();
     if (!assets.empty()) c.assetsDir = assets;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
@@ -20,12 +21,7 @@ public:
     void FixedUpdate() override { speed += 0.5f * hv::Time::deltaTime(); }
 };
 
-std::string benchDir(const char* name) {
-    auto p = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(p);
-    std::filesystem::create_directories(p);
-    return p.string();
-}
+std::string benchDir(const char* name) { return hvbench::scratchDir(name).string(); }
 
 }  // namespace
 

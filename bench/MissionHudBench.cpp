@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "engine/core/World.h"
 #include "mission/HudMenuManager.h"
@@ -14,8 +15,7 @@
 
 static void BM_ResultsScreenEnabled(benchmark::State& state) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::temp_directory_path() / "hv-bench-hud";
-    fs::remove_all(root);
+    const fs::path root = hvbench::scratchDir("hud");
     const fs::path assets = root / "assets";
     fs::create_directories(assets / "scenes");
     const fs::path game = GameSession::defaultAssetsDir();

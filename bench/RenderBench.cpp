@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "engine/core/World.h"
 #include "engine/services/EngineError.h"
@@ -136,9 +137,7 @@ void renderWorld(benchmark::State& state, const char* scene, long settle, std::v
     auto window = openWindow(state);
     if (!window) return;
     SessionConfig c;
-    c.dataDir = (std::filesystem::temp_directory_path() / (std::string("hv-bench-render-") + scene)).string();
-    std::filesystem::remove_all(c.dataDir);
-    std::filesystem::create_directories(c.dataDir);
+    c.dataDir = hvbench::scratchDir(std::string("render-") + scene).string();
     c.echoLog = false;
     GameSession session(c);
     std::string error;

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "engine/core/World.h"
 
@@ -30,8 +31,7 @@ double seconds() {
 // A scratch assets folder with the game's settings and templates and the big scene; returns it.
 std::string bigWorldAssets() {
     const fs::path assets = GameSession::defaultAssetsDir();
-    const fs::path dir = fs::temp_directory_path() / "hv-bench-bigworld";
-    fs::remove_all(dir);
+    const fs::path dir = hvbench::scratchDir("bigworld");
     fs::create_directories(dir / "scenes");
     fs::create_symlink(fs::absolute(assets / "settings.json"), dir / "settings.json");
     fs::create_directory_symlink(fs::absolute(assets / "templates"), dir / "templates");
@@ -62,8 +62,7 @@ double median(std::vector<double> v) {
 void BM_BigSceneLoadAndUnload(benchmark::State& state) {
     SessionConfig c;
     c.assetsDir = bigWorldAssets();
-    c.dataDir = (fs::temp_directory_path() / "hv-bench-bigworld-data").string();
-    fs::remove_all(c.dataDir);
+    c.dataDir = hvbench::scratchDir("bigworld-data").string();
     c.echoLog = false;
     c.seed = 1;
     GameSession session(c);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "app/WindowedRun.h"
 #include "engine/services/EngineError.h"
@@ -29,8 +30,7 @@ double seconds() {
 
 void BM_WindowedStartToFirstFrame(benchmark::State& state) {
     const bool firstRun = state.range(0) == 0;
-    const auto dir = std::filesystem::temp_directory_path() / "hv-bench-start";
-    std::filesystem::remove_all(dir);
+    const auto dir = hvbench::scratchDir("start");
     std::vector<double> ms;
     for (auto _ : state) {
         state.PauseTiming();

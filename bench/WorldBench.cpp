@@ -24,12 +24,7 @@
 
 namespace {
 
-std::string benchDir(const char* name) {
-    auto p = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(p);
-    std::filesystem::create_directories(p);
-    return p.string();
-}
+std::string benchDir(const char* name) { return hvbench::scratchDir(name).string(); }
 
 void countScene(benchmark::State& state, const hv::World& world) {
     double objects = 0, meshes = 0, colliders = 0, bodies = 0;

@@ -37,11 +37,6 @@ const std::vector<hv::Handle<hv::OpponentCarController>>& raceOpponents() {
     return level ? level->smartCarList : noOpponents();
 }
 
-int playerLaps() {
-    LevelsManager* m = LevelsManager::instance.get();
-    return m ? m->PlayerLaps : 0;
-}
-
 }  // namespace
 
 void FinishLineController::Awake() {
@@ -79,6 +74,8 @@ void FinishLineController::gameOver() {
 }
 
 void FinishLineController::opponentLapCounted(const hv::OpponentCarController& car) { standings_.opponentCrossed(car); }
+
+int FinishLineController::startingLap(hv::Vec3 at) { return beginStandings() ? standings_.startingLap(at) : 1; }
 
 void FinishLineController::playerFinished(int place) {
     finished_ = true;
@@ -122,7 +119,7 @@ void FinishLineController::followPlayer() {
 }
 
 void FinishLineController::updatePlace() {
-    const int place = standings_.playerPlace(playerLaps());
+    const int place = standings_.playerPlace();
     if (place == shownPlace_) return;
     shownPlace_ = place;
     if (HudMenuManager* hud = HudMenuManager::instance.get()) hud->updatePos(place);

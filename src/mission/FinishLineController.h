@@ -43,6 +43,10 @@ public:
 
     // The lap line counted a lap of this opponent.
     void opponentLapCounted(const hv::OpponentCarController& car);
+    // The lap a racer standing at `at` starts the race on, the same for the player and the
+    // opponents: 1 just past the lap line, 0 behind it (see RaceStandings::startingLap); 1 in a
+    // scene with no lap line or circuit to tell by.
+    int startingLap(hv::Vec3 at);
     // The player finished the race in `place`: the position labels keep it from now on.
     void playerFinished(int place);
     bool raceFinished() const { return finished_; }

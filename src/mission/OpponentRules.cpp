@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/services/Random.h"
+#include "mission/FinishLineController.h"
 #include "state/PlayerDataController.h"
 
 void OpponentRules::install() {
@@ -18,7 +19,10 @@ void OpponentRules::onEnabled(hv::OpponentCarController& car) {
 }
 
 void OpponentRules::onStarted(hv::OpponentCarController& car) {
-    car.lap = 1;
+    // Counted as the player's laps are: a car on the grid behind the lap line begins lap 1 at its
+    // first crossing, one ahead of it is on lap 1 already.
+    FinishLineController* finish = FinishLineController::instance.get();
+    car.lap = finish ? finish->startingLap(car.transform().position()) : 1;
     if (PlayerDataController* owner = PlayerDataController::Instance.get())
         car.topSpeed = rankedTopSpeed(car.topSpeed, owner->playerData.Rank);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The game's rules inside the kit's opponent cars: each start draws a stand-in finish time (the
-// race time of a car that never finishes), and the first run sets the lap counter and raises the
-// top speed with the player's rank.
+// race time of a car that never finishes), and the first run sets the lap counter (by the rule
+// the player's laps follow: 1 for a car ahead of the lap line, 0 behind it) and raises the top
+// speed with the player's rank.
 
 #include "kits/OpponentCarController.h"
 

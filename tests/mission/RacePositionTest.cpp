@@ -7,7 +7,9 @@
 #include <string>
 
 #include "kits/CarController.h"
+#include "mission/OpponentRules.h"
 #include "mission/RaceSession.h"
+#include "mission/RaceStandings.h"
 
 namespace {
 
@@ -42,6 +44,67 @@ TEST(RacePosition, FollowsLapsAndProgressRoundTheCircuit) {
     race.seconds(0.2);
     EXPECT_EQ(race.opponent(3).lap, 2);
     EXPECT_EQ(race.text("Canvas/Hud/Position"), pos(2));
+}
+
+// The player and the opponents count laps by one rule: a racer on the grid behind the lap line
+// begins lap 1 at its first crossing, one ahead of the line is on lap 1 from the start. So a
+// rival behind the line is neither a lap ahead in the standings nor finishes a lap early.
+TEST(RacePosition, EveryRacerCountsItsLapsByOneRule) {
+    RaceSession race;
+    struct Grid {
+        const char* where;
+        hv::Vec3 at;
+        int startingLap;
+        bool aheadOfPlayer;  // or level with it
+    } grid[] = {
+        {"behind the line, ahead of the player", {2, 0.05f, -8}, 0, true},
+        {"ahead of the line", {2, 0.05f, 6}, 1, true},
+        {"level with the player", {2, 0.05f, -14}, 0, false},
+    };
+    std::vector<hv::Handle<hv::OpponentCarController>> cars;
+    for (int n = 1; n <= 3; ++n) {
+        race.place("Levels/Level1/Opponent" + std::to_string(n), grid[n - 1].at);
+        cars.push_back(&race.opponent(n));
+    }
+    race.frames(1);
+    hv::WaypointCircuit& circuit = *race.component<hv::WaypointCircuit>("Circuit");
+    RaceStandings standings;
+    standings.begin(circuit, race.lapLine().transform().position(), cars);
+    standings.trackPlayer(race.find("PlayerCar")->transform().position());
+    for (int n = 1; n <= 3; ++n) {
+        const Grid& g = grid[n - 1];
+        SCOPED_TRACE(g.where);
+        EXPECT_EQ(standings.startingLap(g.at), g.startingLap);
+        // The opponent's own lap counter starts the same way.
+        OpponentRules::onStarted(race.opponent(n));
+        EXPECT_EQ(race.opponent(n).lap, g.startingLap);
+        const float lead = standings.opponentScore(static_cast<size_t>(n - 1)) - standings.playerScore();
+        if (g.aheadOfPlayer) {
+            EXPECT_GT(lead, 1);
+        } else {
+            EXPECT_NEAR(lead, 0, 0.5f);
+        }
+    }
+    EXPECT_EQ(standings.playerPlace(), 3);
+
+    // The rival from behind the line and the player both cross it: both on lap 1 now, the rival
+    // a few metres ahead, not a lap.
+    race.place("Levels/Level1/Opponent1", {2, 0.05f, 1});
+    standings.opponentCrossed(race.opponent(1));
+    race.place("Levels/Level1/Opponent1", {2, 0.05f, 4});
+    standings.trackPlayer({-3, 0.05f, 1});
+    standings.playerCrossed();
+    const float lead = standings.opponentScore(0) - standings.playerScore();
+    EXPECT_GT(lead, 1);
+    EXPECT_LT(lead, 5);
+
+    // In a race of two laps it finishes at its third crossing, as the player does.
+    race.levels().currentLevelsNumbersOfLaps = 2;
+    race.opponent(1).lap = 0;
+    for (int crossing = 1; crossing <= 3; ++crossing) {
+        race.lapLine().OnTriggerEnter(race.opponentBody(1));
+        EXPECT_EQ(race.levels().totalVehicleReachedBeforePlayer, crossing == 3 ? 1 : 0) << "crossing " << crossing;
+    }
 }
 
 TEST(RacePosition, OpponentsTakenOutOfTheWorldAreLeftOut) {

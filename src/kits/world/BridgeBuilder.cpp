@@ -55,6 +55,12 @@ float BridgeBuilder::groundUnder(Vec3 p) const {
     return transform().InverseTransformPoint(w).y;
 }
 
+PathCurve BridgeBuilder::plan() const {
+    std::vector<Vec3> pts = points;
+    for (Vec3& p : pts) p.y = 0;
+    return smooth ? PathCurve::through(pts, false) : PathCurve::polyline(pts, false);
+}
+
 void BridgeBuilder::build(WorldChunks& chunks, GameObject&) {
     std::vector<Vec3> pts = points;
     if (onGround && ground.get()) {

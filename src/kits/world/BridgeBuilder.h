@@ -11,6 +11,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/render/MeshRenderer.h"
+#include "kits/world/PathCurve.h"
 #include "kits/world/WorldBuilder.h"
 
 namespace hv {
@@ -35,6 +36,10 @@ public:
     Handle<TerrainBuilder> ground;  // piers reach down to this terrain instead
     bool onGround = false;
     float friction = 0.9f;
+
+    // The deck's centre line seen from above, in the object's space (y 0): what a way that runs
+    // over the bridge follows between its ends.
+    PathCurve plan() const;
 
 protected:
     void check(const FieldCheck& c) const override;

@@ -183,6 +183,87 @@ PathCurve PathCurve::transformed(const Mat4& m) const {
     return polyline(std::move(pts), closed_);
 }
 
+namespace {
+
+// Appends p unless it is where the last point already is.
+void append(std::vector<Vec3>& pts, Vec3 p) {
+    if (pts.empty() || distance(pts.back(), p) > 1e-3f) pts.push_back(p);
+}
+
+// A smooth bend from a, heading ta, to b, heading tb (cubic Hermite), sampled about every
+// `spacing` metres; its ends are left out.
+void bend(std::vector<Vec3>& pts, Vec3 a, Vec3 ta, Vec3 b, Vec3 tb, float spacing) {
+    float chord = distance(a, b);
+    Vec3 m0 = ta * chord, m1 = tb * chord;
+    int steps = std::max(2, static_cast<int>(std::ceil(chord / spacing)));
+    for (int k = 1; k < steps; ++k) {
+        float u = static_cast<float>(k) / static_cast<float>(steps), u2 = u * u, u3 = u2 * u;
+        append(pts, a * (2 * u3 - 3 * u2 + 1) + m0 * (u3 - 2 * u2 + u) + b * (3 * u2 - 2 * u3) + m1 * (u3 - u2));
+    }
+}
+
+Vec3 levelDirection(Vec3 from, Vec3 to) {
+    Vec3 d{to.x - from.x, 0, to.z - from.z};
+    return d.sqrLength() > 1e-12f ? d.normalized() : Vec3::forward();
+}
+
+}  // namespace
+
+PathCurve PathCurve::joined(const PathCurve& way, float within, float runIn, float approach) const {
+    if (empty() || way.empty() || way.closed_) return *this;
+    Nearest first, last;
+    if (!nearest(way.points_.front(), within, first) || !nearest(way.points_.back(), within, last)) return *this;
+    std::vector<Vec3> deck = way.points_;
+    float sa = first.s, sb = last.s;
+    // The way taken in this path's direction of travel.
+    if (closed_ ? wrap(sb - sa) > length_ * 0.5f : sb < sa) {
+        std::reverse(deck.begin(), deck.end());
+        std::swap(sa, sb);
+    }
+    if (closed_ && sb < sa) sb += length_;
+    // Straight on and off it.
+    std::size_t n = deck.size();
+    Vec3 headIn = levelDirection(deck[0], deck[1]), headOut = levelDirection(deck[n - 2], deck[n - 1]);
+    if (runIn > 0) {
+        const int steps = std::max(1, static_cast<int>(std::ceil(runIn / 0.5f)));
+        std::vector<Vec3> longer;
+        for (int k = steps; k > 0; --k) longer.push_back(deck.front() - headIn * (runIn * static_cast<float>(k) / static_cast<float>(steps)));
+        longer.insert(longer.end(), deck.begin(), deck.end());
+        for (int k = 1; k <= steps; ++k) longer.push_back(deck.back() + headOut * (runIn * static_cast<float>(k) / static_cast<float>(steps)));
+        deck = std::move(longer);
+        n = deck.size();
+    }
+    float s0 = sa - runIn - approach, s1 = sb + runIn + approach;
+    if (!closed_) s0 = std::max(s0, 0.0f), s1 = std::min(s1, length_);
+    if (closed_ && s1 - s0 >= length_) return *this;
+    const float spacing = 0.5f;
+    Vec3 in = position(s0), out = position(s1);
+    auto across = [&](std::vector<Vec3>& pts) {
+        bend(pts, in, tangent(s0), deck.front(), headIn, spacing);
+        for (Vec3 p : deck) append(pts, p);
+        bend(pts, deck.back(), headOut, out, tangent(s1), spacing);
+    };
+    std::vector<Vec3> pts;
+    if (closed_ && (s0 < 0 || s1 > length_)) {
+        // The stretch runs over the start: the path now starts where it leaves the way.
+        for (Vec3 p : section(s1, s0 + length_).points_) append(pts, p);
+        across(pts);
+        if (pts.size() > 1 && distance(pts.back(), pts.front()) <= 1e-3f) pts.pop_back();
+        return polyline(std::move(pts), true);
+    }
+    if (s0 > 0)
+        for (Vec3 p : section(0, s0).points_) append(pts, p);
+    else
+        append(pts, in);
+    across(pts);
+    if (s1 < length_)
+        for (Vec3 p : section(s1, length_).points_) append(pts, p);
+    else
+        append(pts, out);
+    if (closed_ && pts.size() > 1 && distance(pts.back(), pts.front()) <= 1e-3f) pts.pop_back();
+    return polyline(std::move(pts), closed_);
+}
+
 bool PathCurve::nearest(Vec3 p, float within, Nearest& out) const {
     if (points_.size() < 2) return false;
     float best = within;

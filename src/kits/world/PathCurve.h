@@ -36,6 +36,12 @@ public:
     PathCurve section(float s0, float s1) const;
     // The path with every point put through m.
     PathCurve transformed(const Mat4& m) const;
+    // The path led over `way` (an open path, a bridge's deck): when both of the way's ends lie
+    // within `within` metres of it, the stretch between them follows the way instead, running
+    // straight on along the way's direction for `runIn` metres before and after it, and turning
+    // onto that line over `approach` metres before and off it over as many after. Otherwise the
+    // path as it is.
+    PathCurve joined(const PathCurve& way, float within, float runIn, float approach) const;
 
     struct Nearest {
         float s = 0;         // distance along

@@ -26,6 +26,9 @@ HV_REGISTER(TerrainBuilder, WorldBuilder) {
         .field("trailWidth", &TerrainBuilder::trailWidth)
         .field("trailDepth", &TerrainBuilder::trailDepth)
         .field("trailGrade", &TerrainBuilder::trailGrade)
+        .field("bridges", &TerrainBuilder::bridges)
+        .field("bridgeRunIn", &TerrainBuilder::bridgeRunIn)
+        .field("bridgeApproach", &TerrainBuilder::bridgeApproach)
         .field("river", &TerrainBuilder::river)
         .field("riverWidth", &TerrainBuilder::riverWidth)
         .field("riverDepth", &TerrainBuilder::riverDepth)
@@ -187,6 +190,10 @@ void TerrainBuilder::check(const FieldCheck& c) const {
         c.notNegative("trailDepth", trailDepth);
         c.notNegative("trailGrade", trailGrade);
     }
+    for (std::size_t i = 0; i < bridges.size(); ++i)
+        c.require(static_cast<bool>(bridges[i]), "bridges[" + std::to_string(i) + "]", "must name a bridge");
+    c.notNegative("bridgeRunIn", bridgeRunIn);
+    c.notNegative("bridgeApproach", bridgeApproach);
     if (!river.empty()) {
         c.atLeast("river", river.size(), 2, "control points");
         c.positive("riverWidth", riverWidth);
@@ -248,12 +255,22 @@ const PathCurve& TerrainBuilder::trailCurve(std::size_t i) const {
     if (trailCurves_.size() != trails.size()) {
         trailCurves_.clear();
         for (std::size_t k = 0; k < trails.size(); ++k) {
+            PathCurve line;
             if (trailLoops(k)) {
                 std::vector<Vec3> pts(trails[k].begin(), trails[k].end() - 1);
-                trailCurves_.push_back(PathCurve::through(pts, true));
+                line = PathCurve::through(pts, true);
             } else {
-                trailCurves_.push_back(PathCurve::through(trails[k], false));
+                line = PathCurve::through(trails[k], false);
             }
+            // Onto each deck it crosses on the deck's centre line, so a vehicle that keeps to the
+            // trail keeps clear of the parapets.
+            for (const auto& handle : bridges) {
+                const BridgeBuilder* bridge = handle.get();
+                if (!bridge) continue;
+                Mat4 toHere = transform().worldToLocalMatrix() * bridge->transform().localToWorldMatrix();
+                line = line.joined(bridge->plan().transformed(toHere), kMeetsBridge, bridgeRunIn, bridgeApproach);
+            }
+            trailCurves_.push_back(std::move(line));
         }
     }
     return trailCurves_[i];

@@ -1,7 +1,8 @@
 #pragma once
 // A terrain: a height field over a rectangle centred on the object, from seeded noise (rolling
 // hills of `hillHeight` and `hillScale`), with round hills raised (or hollows sunk), flat places
-// levelled, trails worn in (a trail whose last point is its first is a loop), a river bed carved
+// levelled, trails worn in (a trail whose last point is its first is a loop; one that passes both
+// ends of a listed bridge runs onto the deck on its centre line and over it), a river bed carved
 // along a curve with shallow fords across it, mud hollows, ground levelled under roads and ramps
 // built up; chunked into height-field meshes with a terrain collider each. Trails can be drawn
 // as a dirt surface over the ground and mud as a slippery dark surface (TerrainSurfaces).
@@ -13,6 +14,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/render/MeshRenderer.h"
+#include "kits/world/BridgeBuilder.h"
 #include "kits/world/RoadBuilder.h"
 #include "kits/world/WorldBuilder.h"
 
@@ -107,6 +109,14 @@ public:
     float trailWidth = 4;
     float trailDepth = 0.3f;
     float trailGrade = 0;   // rises and dips of the rolling ground shorter than this (metres) are graded out of the trails
+    // Bridges the trails run over: a trail that passes within kMeetsBridge metres of both ends
+    // of a deck follows the deck's centre line between them and runs straight on and off it for
+    // `bridgeRunIn` metres, turning onto that line over `bridgeApproach` metres before and off
+    // it over as many after.
+    std::vector<Handle<BridgeBuilder>> bridges;
+    float bridgeRunIn = 15;
+    float bridgeApproach = 40;
+    static constexpr float kMeetsBridge = 15;
     std::vector<Vec3> river;  // control points of the river; y is the water level
     float riverWidth = 12;
     float riverDepth = 2.5f;

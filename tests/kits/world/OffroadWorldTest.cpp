@@ -109,6 +109,37 @@ TEST_F(Offroad, TrailsAreClearSolidGroundOrBridgeDecksAllAlong) {
     EXPECT_TRUE(l.trailLoops(0));
 }
 
+// A vehicle that follows a trail onto a bridge arrives on the middle of the deck, pointing along
+// it, and stays on the centre line to the far end: no rail to hit, no edge to drop off.
+TEST_F(Offroad, TrailsMeetEachBridgeDeckEndOnItsCentreLine) {
+    const TerrainBuilder& l = land();
+    for (const char* name : {"Bridges/B1", "Bridges/B2"}) {
+        const BridgeBuilder& b = *t.component<BridgeBuilder>(name);
+        const Mat4 toLand = l.transform().worldToLocalMatrix() * b.transform().localToWorldMatrix();
+        const PathCurve deck = b.plan().transformed(toLand);
+        int met = 0;
+        for (std::size_t i = 0; i < l.trails.size(); ++i) {
+            const PathCurve& trail = l.trailCurve(i);
+            PathCurve::Nearest first, last;
+            if (!trail.nearest(deck.position(0), 15, first) || !trail.nearest(deck.position(deck.length()), 15, last)) continue;
+            ++met;
+            for (auto [end, at] : {std::pair{0.0f, first}, std::pair{deck.length(), last}}) {
+                EXPECT_LT(at.distance, 0.5f) << name << " end at " << end << " m, trail " << i;
+                float along = std::fabs(dot(trail.tangent(at.s), deck.tangent(end)));
+                EXPECT_GT(along, std::cos(3 * kDeg2Rad)) << name << " end at " << end << " m, trail " << i << " meets it at an angle";
+            }
+            float worst = 0, worstAt = 0;
+            for (float s = 0; s <= deck.length(); s += 2) {
+                PathCurve::Nearest n;
+                ASSERT_TRUE(trail.nearest(deck.position(s), 15, n)) << name << " at " << s;
+                if (n.distance > worst) worst = n.distance, worstAt = s;
+            }
+            EXPECT_LT(worst, 0.5f) << name << ": trail " << i << " leaves the centre line " << worstAt << " m along the deck";
+        }
+        EXPECT_EQ(met, 1) << name << ": one trail runs over it";
+    }
+}
+
 TEST_F(Offroad, FordsAreShallowAndNotWaterHazardsTheRiverElsewhereIs) {
     const TerrainBuilder& l = land();
     ASSERT_EQ(l.fords.size(), 2u);

@@ -159,6 +159,66 @@ TEST_F(TerrainFeaturesTest, BridgeEndsMeetTheGroundAndScattersKeepOffTheTrails) 
     }
 }
 
+// A trail that passes a bridge a few metres off its deck runs onto the deck at each end on its
+// centre line, pointing along it, and over it on that line; the rest of the trail stays whole.
+TEST_F(TerrainFeaturesTest, ATrailRunsOverAListedBridgeOnTheDecksCentreLine) {
+    struct Case {
+        const char* name;
+        const char* trail;
+        bool loop;
+    } cases[] = {
+        {"north, swinging east of the deck", "[[0, 0, -150], [6, 0, -20], [5, 0, 40], [70, 0, 150]]", false},
+        {"south, the other way", "[[70, 0, 150], [5, 0, 40], [6, 0, -20], [0, 0, -150]]", false},
+        {"a loop", "[[0, 0, -160], [3, 0, -80], [6, 0, -20], [5, 0, 40], [20, 0, 100], [90, 0, 130], [100, 0, -160], [0, 0, -160]]", true},
+        {"a loop starting just short of the deck",
+         "[[3, 0, -45], [6, 0, -20], [5, 0, 40], [20, 0, 100], [90, 0, 130], [100, 0, -160], [0, 0, -160], [3, 0, -45]]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world().destroyAll();
+        place(std::string(R"({"name": "Land", "components": [{"type": "TerrainBuilder", "size": [400, 400], "cellSize": 2,
+            "hillHeight": 0, "bridges": [{"ref": "Bridge"}], "trails": [)") + c.trail + R"(, [[-150, 0, -150], [-150, 0, 150]]]}]},
+            {"name": "Bridge", "components": [{"type": "BridgeBuilder", "onGround": true, "ground": {"ref": "Land"},
+            "width": 8, "points": [[0, 0, -30], [0, 1, 0], [0, 0, 30]]}]})");
+        const auto& land = builder<TerrainBuilder>("Land");
+        const PathCurve& trail = land.trailCurve(0);
+        const PathCurve deck = builder<BridgeBuilder>("Bridge").plan();
+        EXPECT_EQ(trail.closed(), c.loop);
+        for (float end : {0.0f, deck.length()}) {
+            PathCurve::Nearest at;
+            ASSERT_TRUE(trail.nearest(deck.position(end), 5, at)) << end;
+            EXPECT_LT(at.distance, 0.05f) << end;
+            EXPECT_GT(std::fabs(dot(trail.tangent(at.s), deck.tangent(end))), 0.999f) << end;
+        }
+        // Straight on and off: on the deck's line for the run-in before and after it.
+        for (float s = -land.bridgeRunIn; s <= deck.length() + land.bridgeRunIn; s += 1) {
+            PathCurve::Nearest n;
+            float past = s < 0 ? s : std::max(0.0f, s - deck.length());
+            Vec3 p = deck.position(s) + deck.tangent(s) * past;
+            ASSERT_TRUE(trail.nearest(p, 5, n));
+            EXPECT_LT(n.distance, 0.05f) << s;
+        }
+        // In one piece, with no kink where it turns onto the deck and off it.
+        const auto& pts = trail.points();
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            ASSERT_LT(distance(pts[i], pts[i - 1]), 1.0f) << i;
+            if (i + 1 < pts.size()) {
+                Vec3 a = (pts[i] - pts[i - 1]).normalized(), b = (pts[i + 1] - pts[i]).normalized();
+                ASSERT_GT(dot(a, b), std::cos(5 * kDeg2Rad)) << "at " << pts[i].x << ", " << pts[i].z;
+            }
+        }
+        if (!c.loop) {
+            EXPECT_LT(distance(pts.front(), land.trails[0].front()), 0.01f);
+            EXPECT_LT(distance(pts.back(), land.trails[0].back()), 0.01f);
+        }
+        // The ground is worn along the trail as it runs now: onto the deck's ends.
+        EXPECT_NEAR(land.heightAt(0, -40), -land.trailDepth, 0.01f);
+        EXPECT_NEAR(land.heightAt(8, -40), 0, 0.01f);
+        // A trail that passes nowhere near the bridge is as it was.
+        EXPECT_NEAR(land.trailCurve(1).length(), 300, 0.01f);
+    }
+}
+
 TEST_F(TerrainFeaturesTest, BadFeaturesAreRefusedNamingTheField) {
     struct Case {
         const char* fields;

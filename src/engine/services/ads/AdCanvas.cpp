@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextMetrics.h"
+#include "engine/ui/UiLayout.h"
 
 namespace hv {
 
@@ -67,10 +70,10 @@ AdCanvas* AdCanvas::create(World& world) {
     canvas->screenMatchMode = ScreenMatchMode::Expand;
     auto* self = root->AddComponent<AdCanvas>();
 
-    GameObject* strip = uiObject(world, "Banner", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {320, 50}, {0, 0});
+    GameObject* strip = uiObject(world, "Banner", root, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {kBannerWidth, 50}, {0, 0});
     strip->AddComponent<Image>()->color = {0.96f, 0.96f, 0.9f, 1};
     bind(strip, self, "BannerClick");
-    self->bannerText = label(world, strip, "Test Ad", 16, {0.1f, 0.1f, 0.1f, 1});
+    self->bannerText = label(world, strip, "Test Ad", kBannerFontSize, {0.1f, 0.1f, 0.1f, 1});
     strip->SetActive(false);
     self->banner = strip;
 
@@ -111,8 +114,46 @@ AdCanvas* AdCanvas::create(World& world) {
 }
 
 void AdCanvas::showBanner(bool visible, const std::string& text) {
-    if (Text* t = bannerText.get()) t->text = text;
+    if (text != bannerLabel_) {
+        bannerLabel_ = text;
+        fittedScale_ = 0;
+    }
     if (GameObject* b = banner.get(); b && b->activeSelf() != visible) b->SetActive(visible);
+    refitBanner();
+}
+
+AdCanvas::BannerLabel AdCanvas::fitBanner(const std::string& label, float scale) {
+    scale = scale > 0 ? scale : 1;
+    const float room = (kBannerWidth - 2 * kBannerPadding) * scale;
+    auto fits = [&](const std::string& text, int size) {
+        return TextMetrics::width(text, static_cast<float>(size) * scale, false) <= room;
+    };
+    for (int size = kBannerFontSize; size >= kBannerMinFontSize; --size)
+        if (fits(label, size)) return {label, size};
+    // Still too long at the smallest size: leave out the middle of the last word, keeping as
+    // much of its start and end as fits.
+    const std::size_t word = label.rfind(' ') == std::string::npos ? 0 : label.rfind(' ') + 1;
+    const std::string head = label.substr(0, word), id = label.substr(word);
+    for (std::size_t keep = id.size(); keep-- > 2;) {
+        std::string text = head + id.substr(0, keep / 2) + "..." + id.substr(id.size() - (keep - keep / 2));
+        if (fits(text, kBannerMinFontSize)) return {text, kBannerMinFontSize};
+    }
+    return {head + "...", kBannerMinFontSize};
+}
+
+void AdCanvas::refitBanner() {
+    Text* t = bannerText.get();
+    GameObject* root = banner.get() ? banner.get()->parent() : nullptr;
+    const Canvas* canvas = root ? root->GetComponent<Canvas>() : nullptr;
+    if (!t || !canvas || !bannerVisible()) return;
+    const Input& input = Engine::current().input();
+    const UiRect area = UiLayout::canvasArea(*canvas, UiScreen::of(input));
+    const float scale = canvas->scaleFor({area.w, area.h});
+    if (scale == fittedScale_) return;
+    fittedScale_ = scale;
+    BannerLabel fitted = fitBanner(bannerLabel_, scale);
+    t->text = fitted.text;
+    t->fontSize = fitted.fontSize;
 }
 
 bool AdCanvas::bannerVisible() const {
@@ -140,6 +181,8 @@ void AdCanvas::refreshCountdown() {
 }
 
 void AdCanvas::Update() {
+    // The window can change size under a shown banner.
+    if (bannerVisible()) refitBanner();
     if (!playing_) return;
     if (current_.forced == AdOutcome::Skipped) {
         end(false);

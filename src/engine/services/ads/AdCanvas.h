@@ -37,6 +37,19 @@ public:
 
     void showBanner(bool visible, const std::string& label);
     bool bannerVisible() const;
+
+    // The banner's label on one line of its strip at a screen scale (pixels per reference unit):
+    // the label as it is at kBannerFontSize where it fits, else smaller down to kBannerMinFontSize,
+    // else at that size with the middle of its last word (the ad unit id) left out.
+    struct BannerLabel {
+        std::string text;
+        int fontSize = 0;
+    };
+    static constexpr int kBannerFontSize = 16;
+    static constexpr int kBannerMinFontSize = 11;
+    static constexpr float kBannerWidth = 320;   // reference units, the standard banner size
+    static constexpr float kBannerPadding = 10;  // kept clear at each end of the strip
+    static BannerLabel fitBanner(const std::string& label, float scale);
     std::function<void()> onBannerClick;
 
     bool playing() const { return playing_; }
@@ -60,6 +73,11 @@ public:
 private:
     void end(bool completed);
     void refreshCountdown();
+    // Fits the banner's label to the screen it is shown on now (when that or the label changed).
+    void refitBanner();
+
+    std::string bannerLabel_;
+    float fittedScale_ = 0;
 
     Play current_;
     bool playing_ = false;

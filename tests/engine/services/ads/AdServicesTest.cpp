@@ -8,6 +8,7 @@
 #include "engine/services/ads/InterstitialAd.h"
 #include "engine/services/ads/VideoAdService.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/TextMetrics.h"
 
 using adtest::AdRun;
 using adtest::EventRecorder;
@@ -364,4 +365,35 @@ TEST(AdSettings, AValueOfTheWrongKindIsReportedOnceByKeyAndTheDefaultUsed) {
                           "settings ads.fillRate: expected a number from 0 to 1, found \"lots\"; using 1",
                           "settings ads.loadDelay: expected a number from 0 to 3600, found -1; using 0.5",
                       }));
+}
+
+// The banner's label fits its strip on one line: as it is where it does, else smaller, else with
+// the middle of the ad unit id left out (measured here by the headless estimate of the font).
+TEST(AdCanvas, TheBannerLabelFitsItsStripOnOneLine) {
+    struct Case {
+        std::string label;
+        int fontSize;   // 0: shortened, at the smallest size
+    } cases[] = {
+        {"Test Ad  ca-app-pub-1/2", hv::AdCanvas::kBannerFontSize},
+        {"Test Ad  ca-app-pub-0000000000/0000001", 13},
+        {std::string("Test Ad  ") + kBannerUnit, 0},
+        {"Test Ad  ca-app-pub-000000000000000000000000000000000000000000/1", 0},
+    };
+    const float room = hv::AdCanvas::kBannerWidth - 2 * hv::AdCanvas::kBannerPadding;
+    for (const Case& c : cases)
+        for (float scale : {1.0f, 0.84f, 0.75f, 0.5f}) {
+            SCOPED_TRACE(c.label + " at scale " + std::to_string(scale));
+            hv::AdCanvas::BannerLabel got = hv::AdCanvas::fitBanner(c.label, scale);
+            EXPECT_LE(hv::TextMetrics::width(got.text, static_cast<float>(got.fontSize) * scale, false), room * scale + 0.01f);
+            if (c.fontSize) {
+                EXPECT_EQ(got.text, c.label);
+                EXPECT_EQ(got.fontSize, c.fontSize);
+            } else {
+                EXPECT_EQ(got.fontSize, hv::AdCanvas::kBannerMinFontSize);
+                // The start and the end of the id stay: "Test Ad  ca-app-pub-0000...0001".
+                EXPECT_EQ(got.text.rfind("Test Ad  ca-app-pub-", 0), 0u) << got.text;
+                EXPECT_NE(got.text.find("..."), std::string::npos) << got.text;
+                EXPECT_EQ(got.text.back(), c.label.back()) << got.text;
+            }
+        }
 }
