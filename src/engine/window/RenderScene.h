@@ -108,14 +108,17 @@ struct RenderQuality {
     float drawDistanceScale = 1;  // scales far plane, layer cull distances and far mesh levels
     float resolutionScale = 1;    // of the window's size the 3D picture is drawn at (without
                                   // multisampling), then stretched to the window
+    bool trilinear = true;        // textures blend two mip levels (else they read the nearer one:
+                                  // about half a software rasteriser's texture work)
 
     // Settings levels 0 (fastest) .. 5 (best); out-of-range levels are clamped. Multisampling
     // costs a software rasteriser twice to three times the frame (shadows far less), so it
-    // starts at level 4; the lowest levels also shade fewer pixels.
+    // starts at level 4; the lowest levels also shade fewer pixels and filter textures bilinearly.
     static RenderQuality level(int level) {
         static constexpr RenderQuality kLevels[6] = {
-            {false, 1024, 40, 0, 0.4f, 0.6f}, {false, 1024, 50, 0, 0.6f, 0.75f}, {false, 1024, 60, 0, 0.75f, 1},
-            {true, 1024, 50, 0, 0.85f, 1},    {true, 2048, 70, 2, 0.95f, 1},     {true, 2048, 80, 4, 1.0f, 1}};
+            {false, 1024, 40, 0, 0.4f, 0.6f, false}, {false, 1024, 50, 0, 0.6f, 0.75f, false},
+            {false, 1024, 60, 0, 0.75f, 1, true},    {true, 1024, 50, 0, 0.85f, 1, true},
+            {true, 2048, 70, 2, 0.95f, 1, true},     {true, 2048, 80, 4, 1.0f, 1, true}};
         return kLevels[std::clamp(level, 0, 5)];
     }
 };

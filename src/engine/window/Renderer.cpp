@@ -33,7 +33,15 @@ Vec3 lightDirection(const DirectionalLight& light) {
 
 Renderer::Renderer()
     : depth_("depth", std::string(shaders::kVersion) + shaders::kDepthVertex,
-             std::string(shaders::kVersion) + shaders::kDepthFragment) {}
+             std::string(shaders::kVersion) + shaders::kDepthFragment) {
+    glGenSamplers(1, &bilinear_);
+    glSamplerParameteri(bilinear_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(bilinear_, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glSamplerParameteri(bilinear_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(bilinear_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+Renderer::~Renderer() { glDeleteSamplers(1, &bilinear_); }
 
 RenderStats Renderer::render(const RenderScene& scene, int width, int height) {
     // A multisampled picture can only be copied at its own size.
@@ -204,6 +212,9 @@ void Renderer::drawCamera(const RenderScene& scene, const RenderCamera& given, c
     prepareLit(scene, camera, viewProjection, shadows, shadowDistance);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowMap_.texture() : 0);
+    // Mesh textures are all repeating and mipmapped; the sampler is unbound again below, so
+    // that the picture's presentation and the UI sample their own textures as set.
+    if (!quality_.trilinear) glBindSampler(0, bilinear_);
 
     // Meshes wind front faces clockwise seen from outside. The view only mirrors depth, so on
     // screen they stay clockwise.
@@ -232,6 +243,7 @@ void Renderer::drawCamera(const RenderScene& scene, const RenderCamera& given, c
         stats_.triangles += blended_.triangles();
     }
     stats_.drawCalls += effects_.drawParticles(scene.particles, camera, viewProjection, scene.fog);
+    glBindSampler(0, 0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

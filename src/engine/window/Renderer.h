@@ -19,6 +19,9 @@ namespace hv {
 class Renderer {
 public:
     Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     void setQuality(const RenderQuality& quality) { quality_ = quality; }
     const RenderQuality& quality() const { return quality_; }
@@ -58,6 +61,9 @@ private:
     EffectsPass effects_;
     ShadowMap shadowMap_;
     MeshBatcher opaque_, blended_, casters_;
+    // Bound to the mesh textures' unit while a camera draws at a quality without trilinear
+    // filtering: repeating, bilinear within the nearer mip level.
+    GLuint bilinear_ = 0;
     RenderTarget windowTarget_, imageTarget_;
 };
 

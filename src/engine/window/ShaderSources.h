@@ -133,42 +133,43 @@ inline constexpr const char* kDepthFragment = R"(
 void main() {}
 )";
 
-// One triangle over the viewport; each pixel's view ray picks the gradient.
+// A dome round the camera at the far plane: per compass column a fan down to the nadir and a
+// band from the horizon up to the far hills' ridge (both hill coloured, the colour worked out a
+// corner), and a triangle from the ridge to the zenith. Each pixel only picks the gradient from
+// its view ray, so the costly ridge waves are worked out a corner and not a pixel.
 inline constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+layout(location = 0) in vec3 aCorner;  // compass angle, 0 nadir / 1 horizon / 2 ridge / 3 zenith, 1: on the hills
+uniform mat4 uViewRotation;            // projection times the view without its position
+uniform vec3 uHorizon;
+uniform vec4 uHills;         // colour; alpha 0: none
+uniform float uHillsHeight;  // tangent of the highest hill's top above the horizon
+out vec3 vDir;
+out vec4 vHill;
 void main() {
-    vNdc = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 1.0, 1.0);
+    float az = aCorner.x;
+    // A ridge line round the compass from a few waves, fading into the sky towards its top.
+    float ridge = 0.55 + 0.22 * sin(az * 3.0 + 0.7) + 0.13 * sin(az * 7.0 + 2.1) + 0.07 * sin(az * 17.0 + 4.0);
+    float top = uHills.a > 0.0 ? uHillsHeight * ridge : 0.0;
+    if (aCorner.y < 0.5) vDir = vec3(0.0, -1.0, 0.0);
+    else if (aCorner.y < 1.5) vDir = vec3(sin(az), 0.0, cos(az));
+    else if (aCorner.y < 2.5) vDir = vec3(sin(az), top, cos(az));
+    else vDir = vec3(0.0, 1.0, 0.0);
+    float up = aCorner.y > 1.5 ? 1.0 : 0.0;
+    vHill = aCorner.z > 0.5 ? vec4(mix(uHills.rgb, uHorizon, 0.25 + 0.45 * up), uHills.a) : vec4(0.0);
+    gl_Position = (uViewRotation * vec4(vDir, 1.0)).xyww;
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
+in vec3 vDir;
+in vec4 vHill;
 out vec4 fragColor;
-uniform vec3 uForward;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec2 uTanHalfFov;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
-uniform vec4 uHills;         // colour; alpha 0: none
-uniform float uHillsHeight;  // tangent of the highest hill's top above the horizon
 void main() {
-    vec3 dir = normalize(uForward + uRight * (vNdc.x * uTanHalfFov.x) + uUp * (vNdc.y * uTanHalfFov.y));
+    vec3 dir = normalize(vDir);
     vec3 sky = mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.6));
-    if (uHills.a > 0.0) {
-        // A ridge line round the compass from a few waves, fading into the sky towards its top.
-        float az = atan(dir.x, dir.z);
-        float ridge = 0.55 + 0.22 * sin(az * 3.0 + 0.7) + 0.13 * sin(az * 7.0 + 2.1) + 0.07 * sin(az * 17.0 + 4.0);
-        float top = uHillsHeight * ridge;
-        float rise = dir.y / max(length(dir.xz), 1e-4);
-        if (rise < top) {
-            float up = clamp(rise / max(top, 1e-4), 0.0, 1.0);
-            vec3 hill = mix(uHills.rgb, uHorizon, 0.25 + 0.45 * up);
-            sky = mix(sky, hill, uHills.a);
-        }
-    }
-    fragColor = vec4(sky, 1.0);
+    fragColor = vec4(mix(sky, vHill.rgb, vHill.a), 1.0);
 }
 )";
 

@@ -1,5 +1,8 @@
 #pragma once
-// Sky gradient behind everything, drawn as one triangle over the viewport at the far plane.
+// Sky gradient behind everything, with far hills along the horizon: a dome round the camera at
+// the far plane, drawn after the opaque meshes so that only the pixels they left are shaded.
+
+#include <vector>
 
 #include "engine/window/RenderScene.h"
 #include "engine/window/Shader.h"
@@ -8,6 +11,9 @@ namespace hv {
 
 class SkyPass {
 public:
+    // Compass columns of the dome: the ridge line is straight within one.
+    static constexpr int kColumns = 360;
+
     SkyPass();
     ~SkyPass();
     SkyPass(const SkyPass&) = delete;
@@ -15,9 +21,14 @@ public:
 
     void draw(const RenderCamera& camera, float aspect, const Sky& sky);
 
+    // The dome's corners as triangles: (compass angle in radians, 0 nadir / 1 horizon / 2 ridge
+    // / 3 zenith, 1 on the hills else 0).
+    static std::vector<Vec3> corners();
+
 private:
     Shader shader_;
-    GLuint vao_ = 0;
+    GLuint vao_ = 0, buffer_ = 0;
+    GLsizei count_ = 0;
 };
 
 }  // namespace hv

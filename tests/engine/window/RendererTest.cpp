@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -168,6 +170,66 @@ TEST_F(RendererTest, FarHillsRiseOverTheHorizonWhenTheSkyHasThem) {
         Color low = rowAt(0.5f), high = rowAt(12);
         EXPECT_EQ(low.r - low.b > 0.1f, c.hills) << low.r << " " << low.b;
         EXPECT_LT(high.r - high.b, 0.0f);  // the sky's blue
+    }
+}
+
+// The sky's colour along a view ray: the gradient from the horizon up, and the far hills'
+// ridge line round the compass below which their colour (lighter towards the top) covers it.
+// `nearRidge`: the ray is so close to the ridge line that a pixel may fall either side.
+Color skyAlong(const Sky& sky, Vec3 dir, bool& nearRidge) {
+    auto mix = [](Color a, Color b, float t) {
+        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+    };
+    Color c = mix(sky.horizon, sky.top, std::pow(std::clamp(dir.y, 0.0f, 1.0f), 0.6f));
+    nearRidge = false;
+    if (sky.hills.a <= 0) return c;
+    float az = std::atan2(dir.x, dir.z);
+    float ridge = 0.55f + 0.22f * std::sin(az * 3 + 0.7f) + 0.13f * std::sin(az * 7 + 2.1f) + 0.07f * std::sin(az * 17 + 4);
+    float top = std::tan(sky.hillsHeight * kDeg2Rad) * ridge;
+    float rise = dir.y / std::max(std::sqrt(dir.x * dir.x + dir.z * dir.z), 1e-4f);
+    nearRidge = std::fabs(rise - top) < 0.006f;
+    if (rise >= top) return c;
+    float up = std::clamp(rise / std::max(top, 1e-4f), 0.0f, 1.0f);
+    return mix(c, mix(sky.hills, sky.horizon, 0.25f + 0.45f * up), sky.hills.a);
+}
+
+// The sky is worked out per corner of a dome and per pixel only from the ray: every pixel
+// still shows the colour its view ray gives, looking along the horizon (hills opaque, half
+// seen through, none), straight up and straight down.
+TEST_F(RendererTest, TheSkyShowsEachPixelTheColourOfItsViewRay) {
+    struct Case {
+        const char* what;
+        Vec3 look;  // from the camera
+        float hillsAlpha;
+    };
+    for (const Case& c : {Case{"over opaque hills", {0.6f, 0.08f, 0.8f}, 1}, Case{"through half hills", {-0.9f, 0.1f, -0.4f}, 0.5f},
+                          Case{"no hills", {0.2f, 0.05f, -1}, 0}, Case{"up", {0.1f, 3, 0.2f}, 1},
+                          Case{"down", {-0.2f, -3, 0.1f}, 1}}) {
+        SCOPED_TRACE(c.what);
+        RenderScene scene = emptyScene();
+        scene.cameras = {test::lookingAt({0, 1, -10}, Vec3{0, 1, -10} + c.look)};
+        scene.sky.hills = {0.7f, 0.2f, 0.15f, c.hillsAlpha};
+        scene.sky.hillsHeight = 6;
+        PixelImage img = draw(scene);
+        const RenderCamera& cam = scene.cameras[0];
+        float tanY = std::tan(cam.fieldOfView * 0.5f * kDeg2Rad), tanX = tanY * kWidth / kHeight;
+        Vec3 forward = cam.rotation.rotate(Vec3::forward()), right = cam.rotation.rotate(Vec3::right()),
+             up = cam.rotation.rotate(Vec3::up());
+        int checked = 0;
+        for (int y = 5; y < kHeight; y += 23)
+            for (int x = 7; x < kWidth; x += 41) {
+                float nx = (static_cast<float>(x) + 0.5f) / kWidth * 2 - 1, ny = 1 - (static_cast<float>(y) + 0.5f) / kHeight * 2;
+                bool nearRidge = false;
+                Color want = skyAlong(scene.sky, (forward + right * (nx * tanX) + up * (ny * tanY)).normalized(), nearRidge);
+                if (nearRidge) continue;
+                Color got = img.pixel(x, y);
+                ++checked;
+                ASSERT_TRUE(std::fabs(got.r - want.r) < 0.02f && std::fabs(got.g - want.g) < 0.02f &&
+                            std::fabs(got.b - want.b) < 0.02f)
+                    << "pixel " << x << ", " << y << ": (" << got.r << ", " << got.g << ", " << got.b << "), want ("
+                    << want.r << ", " << want.g << ", " << want.b << ")";
+            }
+        EXPECT_GT(checked, 900);
     }
 }
 
