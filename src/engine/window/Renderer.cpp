@@ -229,8 +229,7 @@ void Renderer::drawCamera(const RenderScene& scene, const RenderCamera& given, c
     stats_.triangles += opaque_.triangles();
     // After the opaque meshes, so that only the pixels they left are shaded.
     if (camera.clear == CameraClear::Sky) {
-        sky_.draw(camera, aspect, scene.sky);
-        ++stats_.drawCalls;
+        stats_.drawCalls += sky_.draw(camera, aspect, scene.sky);
     }
 
     stats_.drawCalls += effects_.drawStrips(scene.strips, viewProjection, camera.position, scene.fog);

@@ -133,44 +133,57 @@ inline constexpr const char* kDepthFragment = R"(
 void main() {}
 )";
 
-// A dome round the camera at the far plane: per compass column a fan down to the nadir and a
-// band from the horizon up to the far hills' ridge (both hill coloured, the colour worked out a
-// corner), and a triangle from the ridge to the zenith. Each pixel only picks the gradient from
-// its view ray, so the costly ridge waves are worked out a corner and not a pixel.
+// The sky in two draws at the far plane. First one triangle over the viewport: each pixel's
+// view ray picks the gradient, and below the horizon the far hills' foot colour covers it.
 inline constexpr const char* kSkyVertex = R"(
-layout(location = 0) in vec3 aCorner;  // compass angle, 0 nadir / 1 horizon / 2 ridge / 3 zenith, 1: on the hills
-uniform mat4 uViewRotation;            // projection times the view without its position
-uniform vec3 uHorizon;
-uniform vec4 uHills;         // colour; alpha 0: none
-uniform float uHillsHeight;  // tangent of the highest hill's top above the horizon
-out vec3 vDir;
-out vec4 vHill;
+out vec2 vNdc;
 void main() {
-    float az = aCorner.x;
-    // A ridge line round the compass from a few waves, fading into the sky towards its top.
-    float ridge = 0.55 + 0.22 * sin(az * 3.0 + 0.7) + 0.13 * sin(az * 7.0 + 2.1) + 0.07 * sin(az * 17.0 + 4.0);
-    float top = uHills.a > 0.0 ? uHillsHeight * ridge : 0.0;
-    if (aCorner.y < 0.5) vDir = vec3(0.0, -1.0, 0.0);
-    else if (aCorner.y < 1.5) vDir = vec3(sin(az), 0.0, cos(az));
-    else if (aCorner.y < 2.5) vDir = vec3(sin(az), top, cos(az));
-    else vDir = vec3(0.0, 1.0, 0.0);
-    float up = aCorner.y > 1.5 ? 1.0 : 0.0;
-    vHill = aCorner.z > 0.5 ? vec4(mix(uHills.rgb, uHorizon, 0.25 + 0.45 * up), uHills.a) : vec4(0.0);
-    gl_Position = (uViewRotation * vec4(vDir, 1.0)).xyww;
+    vNdc = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
-in vec3 vDir;
-in vec4 vHill;
+in vec2 vNdc;
 out vec4 fragColor;
+uniform vec3 uForward;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec2 uTanHalfFov;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
+uniform vec4 uHills;  // colour; alpha 0: none
 void main() {
-    vec3 dir = normalize(vDir);
+    vec3 dir = normalize(uForward + uRight * (vNdc.x * uTanHalfFov.x) + uUp * (vNdc.y * uTanHalfFov.y));
     vec3 sky = mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.6));
-    fragColor = vec4(mix(sky, vHill.rgb, vHill.a), 1.0);
+    if (dir.y < 0.0) sky = mix(sky, mix(uHills.rgb, uHorizon, 0.25), uHills.a);
+    fragColor = vec4(sky, 1.0);
 }
+)";
+
+// Then the far hills, blended over it: per compass column a band from the horizon up to the
+// ridge line, which a few waves make round the compass; lighter towards its top. The ridge is
+// worked out a corner, so the sky's pixels do no more than the gradient.
+inline constexpr const char* kSkyHillsVertex = R"(
+layout(location = 0) in vec2 aCorner;  // compass angle; 0 on the horizon, 1 on the ridge
+uniform mat4 uViewRotation;            // projection times the view without its position
+uniform vec3 uHorizon;
+uniform vec4 uHills;
+uniform float uHillsHeight;  // tangent of the highest hill's top above the horizon
+out vec4 vColor;
+void main() {
+    float az = aCorner.x;
+    float ridge = 0.55 + 0.22 * sin(az * 3.0 + 0.7) + 0.13 * sin(az * 7.0 + 2.1) + 0.07 * sin(az * 17.0 + 4.0);
+    vec3 dir = vec3(sin(az), aCorner.y * uHillsHeight * ridge, cos(az));
+    vColor = vec4(mix(uHills.rgb, uHorizon, 0.25 + 0.45 * aCorner.y), uHills.a);
+    gl_Position = (uViewRotation * vec4(dir, 1.0)).xyww;
+}
+)";
+
+inline constexpr const char* kSkyHillsFragment = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 
 // Camera-facing round sprites, one instance each: an octagon round the unit circle (a fan of

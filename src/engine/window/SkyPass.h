@@ -1,6 +1,7 @@
 #pragma once
-// Sky gradient behind everything, with far hills along the horizon: a dome round the camera at
-// the far plane, drawn after the opaque meshes so that only the pixels they left are shaded.
+// Sky gradient behind everything, with far hills along the horizon, at the far plane: drawn
+// after the opaque meshes so that only the pixels they left are shaded. The gradient is one
+// triangle over the viewport; the hills a band of thin quads round the compass, blended over it.
 
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace hv {
 
 class SkyPass {
 public:
-    // Compass columns of the dome: the ridge line is straight within one.
+    // Compass columns of the hills: their ridge line is straight within one.
     static constexpr int kColumns = 360;
 
     SkyPass();
@@ -19,16 +20,16 @@ public:
     SkyPass(const SkyPass&) = delete;
     SkyPass& operator=(const SkyPass&) = delete;
 
-    void draw(const RenderCamera& camera, float aspect, const Sky& sky);
+    // Draw calls made.
+    int draw(const RenderCamera& camera, float aspect, const Sky& sky);
 
-    // The dome's corners as triangles: (compass angle in radians, 0 nadir / 1 horizon / 2 ridge
-    // / 3 zenith, 1 on the hills else 0).
-    static std::vector<Vec3> corners();
+    // The hills' corners as triangles: (compass angle in radians, 0 on the horizon / 1 on the ridge).
+    static std::vector<Vec2> hillCorners();
 
 private:
-    Shader shader_;
-    GLuint vao_ = 0, buffer_ = 0;
-    GLsizei count_ = 0;
+    Shader shader_, hills_;
+    GLuint vao_ = 0, hillsVao_ = 0, hillsBuffer_ = 0;
+    GLsizei hillsCount_ = 0;
 };
 
 }  // namespace hv

@@ -457,6 +457,12 @@ TEST_F(RendererTest, MeshesWithoutATextureLookAsWithAWhiteOneAtEveryQuality) {
             scene.items.push_back(textured);
         }
         PixelImage img = draw(scene);
+        // The lowest levels' own sampler is let go again, so that the UI and the picture's
+        // presentation sample their textures as they set them.
+        GLint sampler = -1;
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+        EXPECT_EQ(sampler, 0);
         const RenderCamera& cam = scene.cameras[0];
         for (Vec3 at : {Vec3{0, 1, -0.5f}, Vec3{0, 1.3f, 0}, Vec3{0, 2.6f, -2.5f}}) {
             Color plain = patch(img, project(cam, at - Vec3{1.2f, 0, 0}), 2);
