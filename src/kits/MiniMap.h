@@ -11,7 +11,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"
-#include "kits/ObjectsWith.h"
+#include "engine/core/ObjectsWith.h"
 #include "kits/WaypointCircuit.h"
 
 namespace hv {

@@ -12,7 +12,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/SpatialGrid.h"
 #include "engine/core/Transform.h"
-#include "kits/ObjectsWith.h"
+#include "engine/core/ObjectsWith.h"
 #include "kits/TrafficCar.h"
 #include "kits/WaypointCircuit.h"
 

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectsWith.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshFilter.h"
-#include "kits/ObjectsWith.h"
 #include "support/EngineFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "kits/ObjectsWith.h"
+#include "engine/core/ObjectsWith.h"
 
 #include <algorithm>
 
