@@ -1,5 +1,6 @@
 #include "engine/window/MeshCache.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/services/EngineError.h"
@@ -43,23 +44,32 @@ const GpuMesh* MeshCache::resolve(const std::shared_ptr<const MeshData>& data) {
     if (!data) return nullptr;
     auto it = byData_.find(data.get());
     if (it != byData_.end()) {
-        // Same address but the old data died: this is new data.
         if (!it->second.data.expired()) return &it->second.mesh;
+        // Same address but the old data died: this is new data, under a key already listed.
         destroy(it->second.mesh);
-        byData_.erase(it);
+        it->second = {data, create(*data)};
+        return &it->second.mesh;
     }
     Shared s{data, create(*data)};
-    return &byData_.emplace(data.get(), s).first->second.mesh;
+    const GpuMesh* mesh = &byData_.emplace(data.get(), s).first->second.mesh;
+    dataKeys_.push_back(data.get());
+    return mesh;
 }
 
-void MeshCache::collectUnused() {
-    for (auto it = byData_.begin(); it != byData_.end();) {
-        if (it->second.data.expired()) {
-            destroy(it->second.mesh);
-            it = byData_.erase(it);
-        } else {
-            ++it;
+void MeshCache::collectUnused(std::size_t budget) {
+    std::size_t checks = std::min(budget, dataKeys_.size());
+    if (checks == dataKeys_.size()) nextCheck_ = 0;
+    for (std::size_t i = 0; i < checks; ++i) {
+        if (nextCheck_ >= dataKeys_.size()) nextCheck_ = 0;
+        auto it = byData_.find(dataKeys_[nextCheck_]);
+        if (!it->second.data.expired()) {
+            ++nextCheck_;
+            continue;
         }
+        destroy(it->second.mesh);
+        byData_.erase(it);
+        dataKeys_[nextCheck_] = dataKeys_.back();
+        dataKeys_.pop_back();
     }
 }
 

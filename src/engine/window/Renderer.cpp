@@ -84,15 +84,19 @@ void Renderer::drawFrame(const RenderScene& scene, RenderTarget& target) {
 
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    meshes_.collectUnused();
+    // A few cached meshes are checked a frame; all of them when the scene has shrunk, which is
+    // when a lot of data is likely to have gone at once.
+    meshes_.collectUnused(scene.items.size() < lastItemCount_ ? SIZE_MAX : kMeshChecksPerFrame);
+    lastItemCount_ = scene.items.size();
 }
 
-const GpuMesh* Renderer::levelOfDetail(const DrawItem& item, const GpuMesh* full, float distance) {
-    const GpuMesh* chosen = full;
+const std::shared_ptr<const MeshData>* Renderer::levelOfDetail(const DrawItem& item, float distance) const {
+    const std::shared_ptr<const MeshData>* chosen = &item.meshData;
     for (const MeshLod& lod : item.lods) {
         if (distance < lod.from * quality_.drawDistanceScale) break;
-        if (lod.mesh && lod.mesh->indices.empty()) return nullptr;
-        if (const GpuMesh* m = meshes_.resolve(lod.mesh)) chosen = m;
+        if (!lod.mesh) continue;
+        if (lod.mesh->indices.empty()) return nullptr;
+        chosen = &lod.mesh;
     }
     return chosen;
 }
@@ -104,26 +108,34 @@ void Renderer::collect(const RenderScene& scene, const RenderCamera& camera, con
     casters_.clear();
     Frustum view(viewProjection);
     Frustum light(shadowMap_.viewProjection());
+    // Culled first from the meshes' own data, so that the GPU copies are looked up only for
+    // what is drawn: most items of a big world are out of reach or out of view.
     for (const DrawItem& item : scene.items) {
         if (!item.enabled || item.layer < 0 || item.layer >= kLayerCount) continue;
         if (!(camera.cullingMask & (1u << item.layer))) continue;
-        const GpuMesh* mesh = meshes_.resolve(item);
-        if (!mesh || mesh->indexCount == 0) continue;
-        Bounds box = mesh->bounds.transformed(item.world);
+        const GpuMesh* uploaded = item.meshData ? nullptr : meshes_.find(item.mesh);
+        if (item.meshData ? item.meshData->indices.empty() : !uploaded || uploaded->indexCount == 0) continue;
+        Bounds box = (item.meshData ? item.meshData->bounds : uploaded->bounds).transformed(item.world);
         float cull = camera.layerCullDistances[static_cast<std::size_t>(item.layer)];
         float reach = (cull > 0 ? cull : camera.farClip) * quality_.drawDistanceScale;
-        if (box.distanceTo(camera.position) > reach) continue;
+        float away = box.distanceTo(camera.position);
+        if (away > reach) continue;
 
-        mesh = levelOfDetail(item, mesh, box.distanceTo(camera.position));
+        const std::shared_ptr<const MeshData>* level = levelOfDetail(item, away);
+        if (!level) continue;
+        bool caster = shadows && item.castShadows && light.intersects(box);
+        bool seen = view.intersects(box);
+        if (!caster && !seen) continue;
+        const GpuMesh* mesh = *level ? meshes_.resolve(*level) : uploaded;
         if (!mesh || mesh->indexCount == 0) continue;
 
+        if (caster) casters_.add(mesh, 0, item.world, {}, {});
+        if (!seen) continue;
         const DrawMaterial& m = item.material;
         bool mainSlot = m.textureProperty == "_MainTex";
         Vec4 uv = mainSlot ? Vec4{m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y}
                        : Vec4{1, 1, 0, 0};
         GLuint texture = m.texture.empty() ? 0 : textures_.get(m.texture);
-        if (shadows && item.castShadows && light.intersects(box)) casters_.add(mesh, 0, item.world, {}, {});
-        if (!view.intersects(box)) continue;
         ++stats_.itemsDrawn;
         float dist = distance(box.center(), camera.position);
         (m.color.a < 1 ? blended_ : opaque_).add(mesh, texture, item.world, m.color, uv, dist);

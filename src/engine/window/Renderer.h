@@ -42,7 +42,8 @@ private:
     void drawFrame(const RenderScene& scene, RenderTarget& target);
     void drawCamera(const RenderScene& scene, const RenderCamera& camera, const RenderTarget& target);
     // The item's mesh as drawn from `distance` metres: the full one or a coarser stand-in.
-    const GpuMesh* levelOfDetail(const DrawItem& item, const GpuMesh* full, float distance);
+    // The data drawn for an item this far away (its own, or a coarser level); null when hidden.
+    const std::shared_ptr<const MeshData>* levelOfDetail(const DrawItem& item, float distance) const;
     void collect(const RenderScene& scene, const RenderCamera& camera, const Mat4& viewProjection, bool shadows);
     // The camera's and the light's values in both lit programs of this shadow setting.
     void prepareLit(const RenderScene& scene, const RenderCamera& camera, const Mat4& viewProjection, bool shadows,
@@ -53,6 +54,8 @@ private:
     RenderQuality quality_;
     RenderStats stats_;
     MeshCache meshes_;
+    static constexpr std::size_t kMeshChecksPerFrame = 32;
+    std::size_t lastItemCount_ = 0;
     TextureLibrary textures_;
     LitShaders lit_;
     Shader depth_;

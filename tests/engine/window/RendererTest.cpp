@@ -564,6 +564,40 @@ TEST_F(RendererTest, MeshesDrawByIdOrSharedDataAndAreFreedWhenDone) {
     EXPECT_EQ(cache.size(), before);
 }
 
+// A big world's meshes reach the GPU only once something draws them; meshes whose data has gone
+// are found a few a frame.
+TEST_F(RendererTest, OnlyDrawnMeshesAreUploadedAndGoneOnesAreFreedAFewAtATime) {
+    MeshCache& cache = renderer_->meshes();
+    renderer_->setQuality(RenderQuality::level(2));  // no shadows: what is out of view casts none
+    std::size_t before = cache.size();
+    RenderScene scene = emptyScene();
+    auto seen = std::make_shared<const MeshData>(MeshFactory::box());
+    auto behind = std::make_shared<const MeshData>(MeshFactory::box());
+    auto beyond = std::make_shared<const MeshData>(MeshFactory::box());
+    auto hidden = std::make_shared<const MeshData>(MeshFactory::box());
+    DrawItem far = test::item(seen, {0, 1, 0}, test::kRed);
+    far.lods = {{hidden, 5}};  // only the far level is drawn from 5 m: the near mesh stays off the GPU
+    scene.items = {test::item(seen, {0, 1, 0}, test::kRed), test::item(behind, {0, 1, -30}, test::kRed),
+                   test::item(beyond, {0, 1, scene.cameras[0].farClip + 50}, test::kRed), far};
+    draw(scene);
+    EXPECT_EQ(cache.size(), before + 2);  // `seen` (once for two items) and `hidden`
+
+    std::vector<std::shared_ptr<const MeshData>> datas;
+    std::vector<const GpuMesh*> uploaded;
+    for (int i = 0; i < 100; ++i) {
+        datas.push_back(std::make_shared<const MeshData>(MeshFactory::box()));
+        uploaded.push_back(cache.resolve(datas.back()));
+    }
+    std::size_t full = cache.size();
+    for (int i = 0; i < 100; i += 2) datas[static_cast<std::size_t>(i)].reset();
+    cache.collectUnused(10);
+    EXPECT_GE(cache.size(), full - 10);
+    for (int i = 0; i < 20; ++i) cache.collectUnused(10);
+    EXPECT_EQ(cache.size(), full - 50);
+    for (int i = 1; i < 100; i += 2)  // the others stay where they were
+        EXPECT_EQ(cache.resolve(datas[static_cast<std::size_t>(i)]), uploaded[static_cast<std::size_t>(i)]);
+}
+
 TEST_F(RendererTest, FarItemsDrawTheirCoarserMeshes) {
     // A fine sphere standing in for a chunk; a coarse sphere from 30 m, a box from 60 m, nothing
     // from 80 m.
