@@ -105,7 +105,7 @@ MeshData MeshFactory::box(Vec3 size) {
     return m;
 }
 
-MeshData MeshFactory::cylinder(float radius, float height, int segments) {
+MeshData MeshFactory::cylinder(float radius, float height, int segments, bool caps) {
     if (segments < 3) throw EngineError("cylinder: needs at least 3 segments, got " + std::to_string(segments));
     MeshData m;
     m.name = "cylinder";
@@ -120,7 +120,7 @@ MeshData MeshFactory::cylinder(float radius, float height, int segments) {
         }
     // The angle turns from +z towards +x and rows go down: cross(down, around) points outwards.
     addGridIndices(m, 0, segments + 1, 2);
-    for (int cap = 0; cap < 2; ++cap) {
+    for (int cap = 0; cap < (caps ? 2 : 0); ++cap) {
         Vec3 n{0, cap ? 1.0f : -1.0f, 0};
         std::uint32_t centre = vertexCount(m);
         addVertex(m, n * hy, n, {0.5f, 0.5f});
@@ -307,7 +307,14 @@ MeshData MeshFactory::sphere(float radius, int segments, int rings) {
             addVertex(m, n * radius, n, {u, 1 - v});
         }
     }
-    addGridIndices(m, 0, segments + 1, rings + 1);
+    // The grid's quads, but round each pole only the triangle that has an area.
+    auto row = static_cast<std::uint32_t>(segments + 1);
+    for (int j = 0; j < rings; ++j)
+        for (int i = 0; i < segments; ++i) {
+            std::uint32_t a = static_cast<std::uint32_t>(j) * row + static_cast<std::uint32_t>(i), c = a + row;
+            if (j + 1 < rings) m.indices.insert(m.indices.end(), {a, c, c + 1});
+            if (j > 0) m.indices.insert(m.indices.end(), {a, c + 1, a + 1});
+        }
     m.bounds = {Vec3::one() * -radius, Vec3::one() * radius};
     return m;
 }

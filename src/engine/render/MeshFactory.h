@@ -17,8 +17,8 @@ public:
     };
 
     static MeshData box(Vec3 size = Vec3::one());
-    // Upright cylinder (axis y) with caps.
-    static MeshData cylinder(float radius = 0.5f, float height = 1, int segments = 24);
+    // Upright cylinder (axis y), with or without its end caps.
+    static MeshData cylinder(float radius = 0.5f, float height = 1, int segments = 24, bool caps = true);
     // Box whose edges are rounded by `bevel` (metres, at most half the smallest edge) in
     // `bevelSegments` steps with smooth normals. `taper` narrows the top face: x = top width and
     // y = top length as fractions of the bottom's, z = how far the top moves towards +z as a

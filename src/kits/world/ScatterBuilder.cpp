@@ -36,7 +36,9 @@ HV_REGISTER(ScatterBuilder, WorldBuilder) {
         .field("colliders", &ScatterBuilder::colliders)
         .field("segments", &ScatterBuilder::segments)
         .field("farFrom", &ScatterBuilder::farFrom)
-        .field("farSegments", &ScatterBuilder::farSegments);
+        .field("farSegments", &ScatterBuilder::farSegments)
+        .field("fartherFrom", &ScatterBuilder::fartherFrom)
+        .field("fartherSegments", &ScatterBuilder::fartherSegments);
 }
 
 namespace {
@@ -124,6 +126,9 @@ void ScatterBuilder::check(const FieldCheck& c) const {
     c.require(segments >= 3, "segments", "must be 3 or more, got " + std::to_string(segments));
     c.notNegative("farFrom", farFrom);
     c.require(farSegments >= 3, "farSegments", "must be 3 or more, got " + std::to_string(farSegments));
+    c.require(fartherFrom == 0 || (farFrom > 0 && fartherFrom > farFrom), "fartherFrom",
+              "must be 0 or past farFrom (" + FieldCheck::number(farFrom) + "), got " + FieldCheck::number(fartherFrom));
+    c.require(fartherSegments >= 3, "fartherSegments", "must be 3 or more, got " + std::to_string(fartherSegments));
 }
 
 PathCurve ScatterBuilder::alongCurve() const { return along ? curveIn(*this, *along) : PathCurve{}; }
@@ -236,17 +241,22 @@ void ScatterBuilder::build(WorldChunks& chunks, GameObject& root) {
                                transform().rotation() * Quat::euler(0, it.yaw, 0), &root);
         return;
     }
-    auto prototypes = [](int n) {
-        return Prototypes{MeshFactory::cylinder(0.5f, 1, n), MeshFactory::sphere(0.5f, n, std::max(3, n * 2 / 3))};
+    // Far away the ends of trunks and posts, in the ground or under a crown or an arm, are left out.
+    auto prototypes = [](int n, bool caps) {
+        return Prototypes{MeshFactory::cylinder(0.5f, 1, n, caps), MeshFactory::sphere(0.5f, n, std::max(3, n * 2 / 3))};
     };
-    Prototypes proto = prototypes(segments);
+    Prototypes proto = prototypes(segments, true);
     for (const Item& it : items) addShape(chunks, it, proto);
     if (farFrom <= 0) return;
-    Prototypes coarse = prototypes(std::min(farSegments, segments));
-    for (const Item& it : items) addShape(chunks, it, coarse, true);
+    Prototypes coarse = prototypes(std::min(farSegments, segments), false);
+    for (const Item& it : items) addShape(chunks, it, coarse, farFrom);
+    if (fartherFrom <= 0) return;
+    Prototypes coarser = prototypes(std::min(fartherSegments, std::min(farSegments, segments)), false);
+    for (const Item& it : items) addShape(chunks, it, coarser, fartherFrom);
 }
 
-void ScatterBuilder::addShape(WorldChunks& chunks, const Item& it, const Prototypes& proto, bool far) const {
+void ScatterBuilder::addShape(WorldChunks& chunks, const Item& it, const Prototypes& proto, float farFromHere) const {
+    const bool far = farFromHere > 0;
     Vec3 p = it.position;
     float s = it.size;
     Quat yaw = Quat::euler(0, it.yaw, 0);
@@ -259,7 +269,7 @@ void ScatterBuilder::addShape(WorldChunks& chunks, const Item& it, const Prototy
         if (colliders && !far) chunks.addBox(centre, round ? Quat::identity() : yaw, size);
     };
     auto add = [&](const MeshData& part, const Mat4& at, const WorldChunks::Look& look) {
-        if (far) chunks.addFar(part, at, look, farFrom);
+        if (far) chunks.addFar(part, at, look, farFromHere);
         else chunks.add(part, at, look);
     };
     if (shape == "tree") {

@@ -52,6 +52,9 @@ public:
     // drawn in full.
     float farFrom = 0;
     int farSegments = 5;
+    // And from fartherFrom (past farFrom; 0: no such level) of fartherSegments round.
+    float fartherFrom = 0;
+    int fartherSegments = 4;
 
     struct Item {
         Vec3 position;  // the object's space, on the ground
@@ -70,8 +73,8 @@ private:
     struct Prototypes {
         MeshData cylinder, sphere;  // unit sized
     };
-    // Near: the shape's parts and its collider; far: its stand-in from farFrom.
-    void addShape(WorldChunks& chunks, const Item& item, const Prototypes& proto, bool far = false) const;
+    // Near (farFromHere 0): the shape's parts and its collider; else its stand-in from that far.
+    void addShape(WorldChunks& chunks, const Item& item, const Prototypes& proto, float farFromHere = 0) const;
     bool keptOut(Vec3 p, const std::vector<Bounds>& areas) const;
     // Level boxes round the meshes of the objects in keepOutOf, in the object's space.
     std::vector<Bounds> keepOutAreas() const;

@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MeshCase{"box", [] { return MeshFactory::box({2, 4, 6}); }, {{-1, -2, -3}, {1, 2, 3}}},
         MeshCase{"cylinder", [] { return MeshFactory::cylinder(0.5f, 3, 12); }, {{-0.5f, -1.5f, -0.5f}, {0.5f, 1.5f, 0.5f}}},
+        MeshCase{"openCylinder", [] { return MeshFactory::cylinder(0.5f, 3, 12, false); },
+                 {{-0.5f, -1.5f, -0.5f}, {0.5f, 1.5f, 0.5f}}},
         MeshCase{"sphere", [] { return MeshFactory::sphere(2, 16, 8); }, {{-2, -2, -2}, {2, 2, 2}}},
         MeshCase{"plane", [] { return MeshFactory::plane({10, 4}, 3); }, {{-5, 0, -2}, {5, 0, 2}}},
         MeshCase{"heightField",
@@ -65,16 +67,14 @@ TEST_P(MeshFactoryShapes, ArraysFitBoundsMatchAndFrontsFaceOut) {
     }
 
     // Clockwise from outside in a left-handed world: the plain cross product of the edges points
-    // the same way as the vertex normals.
-    int triangles = 0;
+    // the same way as the vertex normals. No triangle is without area (a driver would still
+    // process it).
     for (std::size_t t = 0; t < m.indices.size(); t += 3) {
         std::uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
         Vec3 face = cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
-        if (face.length() < 1e-6f) continue;  // the sphere's poles
-        ++triangles;
+        EXPECT_GT(face.length(), 1e-6f) << "triangle " << t / 3;
         EXPECT_GT(dot(face, m.normals[a] + m.normals[b] + m.normals[c]), 0) << "triangle " << t / 3;
     }
-    EXPECT_GT(triangles, 0);
 }
 
 TEST(MeshFactory, HeightFieldSlopesTiltNormalsAwayFromTheRise) {

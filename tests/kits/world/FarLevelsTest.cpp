@@ -120,42 +120,51 @@ TEST_F(FarLevelsTest, RoadsFarAwayKeepTheirSurfaceFromFewerSectionsAndDropTheirM
 }
 
 // Each shape a scatter makes: far away every chunk draws fewer triangles within the outline of
-// what it draws near (round parts of fewer faces lie inside the rounder ones, boxes stay boxes);
-// without farFrom, no far level.
+// what it draws near (round parts of fewer faces lie inside the rounder ones, boxes stay boxes),
+// and farther away fewer again; without farFrom, no far level.
 TEST_F(FarLevelsTest, ScatteredShapesFarAwayKeepTheirOutlineWithFewerFaces) {
+    struct Levels {
+        float farFrom, fartherFrom;
+        const char* suffix;
+    };
     for (const char* shape : {"tree", "bush", "rock", "lamp", "box"}) {
         SCOPED_TRACE(shape);
-        for (float farFrom : {0.0f, 90.0f}) {
-            std::string name = std::string(shape) + (farFrom > 0 ? "Far" : "Near");
+        for (Levels levels : {Levels{0, 0, "Near"}, Levels{90, 0, "Far"}, Levels{90, 200, "Farther"}}) {
+            SCOPED_TRACE(levels.suffix);
+            std::string name = std::string(shape) + levels.suffix;
             place(R"({"name": ")" + name + R"(", "components": [{"type": "ScatterBuilder", "seed": 3, "shape": ")" + shape +
                   R"(", "count": 60, "spacing": 6, "areaSize": [120, 120], "chunkSize": 40, "segments": 12,
-                  "farSegments": 5, "farFrom": )" + std::to_string(farFrom) + "}]}");
+                  "farSegments": 5, "farFrom": )" + std::to_string(levels.farFrom) +
+                  R"(, "fartherSegments": 4, "fartherFrom": )" + std::to_string(levels.fartherFrom) + "}]}");
             auto meshes = chunkMeshes(*builder<ScatterBuilder>(name).built());
             ASSERT_FALSE(meshes.empty());
+            std::vector<float> froms;
+            for (float from : {levels.farFrom, levels.fartherFrom})
+                if (from > 0) froms.push_back(from);
             for (const GameObject* g : meshes) {
                 const MeshFilter& f = *g->GetComponent<MeshFilter>();
-                if (farFrom == 0) {
-                    EXPECT_TRUE(f.lods.empty());
-                    continue;
-                }
-                ASSERT_EQ(f.lods.size(), 1u);
-                EXPECT_EQ(f.lods[0].from, farFrom);
-                const MeshData &near = *f.meshData, &far = *f.lods[0].mesh;
-                bool round = std::string(shape) != "box";
-                if (round) EXPECT_LT(triangles(far), triangles(near) * 2 / 3);
-                else EXPECT_EQ(triangles(far), triangles(near));
-                // Inside the near outline, and filling most of it (five faces round span 3/4 of
-                // a circle at the narrowest).
-                Vec3 size = near.bounds.max - near.bounds.min;
-                for (int axis = 0; axis < 3; ++axis) {
+                ASSERT_EQ(f.lods.size(), froms.size());
+                const MeshData& near = *f.meshData;
+                const MeshData* finer = &near;
+                for (std::size_t i = 0; i < froms.size(); ++i) {
+                    EXPECT_EQ(f.lods[i].from, froms[i]);
+                    const MeshData& far = *f.lods[i].mesh;
+                    bool round = std::string(shape) != "box";
+                    if (round) EXPECT_LT(triangles(far), i == 0 ? triangles(near) * 2 / 3 : triangles(*finer));
+                    else EXPECT_EQ(triangles(far), triangles(near));
+                    // Inside the near outline, and filling most of it (five faces round span 3/4
+                    // of a circle at the narrowest, four faces 0.6 of it).
+                    float fills = i == 0 ? 0.75f : 0.6f;
                     float lo[3] = {near.bounds.min.x, near.bounds.min.y, near.bounds.min.z};
                     float hi[3] = {near.bounds.max.x, near.bounds.max.y, near.bounds.max.z};
                     float flo[3] = {far.bounds.min.x, far.bounds.min.y, far.bounds.min.z};
                     float fhi[3] = {far.bounds.max.x, far.bounds.max.y, far.bounds.max.z};
-                    float extent[3] = {size.x, size.y, size.z};
-                    EXPECT_GE(flo[axis], lo[axis] - 0.01f);
-                    EXPECT_LE(fhi[axis], hi[axis] + 0.01f);
-                    EXPECT_GT(fhi[axis] - flo[axis], extent[axis] * 0.75f);
+                    for (int axis = 0; axis < 3; ++axis) {
+                        EXPECT_GE(flo[axis], lo[axis] - 0.01f);
+                        EXPECT_LE(fhi[axis], hi[axis] + 0.01f);
+                        EXPECT_GT(fhi[axis] - flo[axis], (hi[axis] - lo[axis]) * fills);
+                    }
+                    finer = &far;
                 }
             }
         }
