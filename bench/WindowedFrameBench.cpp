@@ -1,7 +1,8 @@
 // The game's whole frame in the window, as a player gets it: a level of each world played by the
 // autopilot at the quality the game picks for this machine, each iteration one frame (input,
 // update, physics, the scene collected and drawn, the UI, the swap, and the driver finishing it).
-// Frames per second and the median frame. Needs an X display (run under xvfb-run); skips
+// Frames per second, the median frame, and what the last one drew. With HV_BENCH_PICTURES set
+// to a folder, the last frame is also saved there as frame-<scene>.png. Needs an X display (run under xvfb-run); skips
 // without one.
 
 #ifdef HV_HAS_WINDOW
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "app/GameSession.h"
 #include "app/WindowedRun.h"
 #include "engine/services/EngineError.h"
+#include "engine/window/RenderScene.h"
 #include "state/MConstants.h"
 
 namespace {
@@ -56,6 +59,12 @@ void playLevel(benchmark::State& state, const char* scene, int level, long settl
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["median_ms"] = frameMs.empty() ? 0 : frameMs[frameMs.size() / 2];
     state.counters["objects"] = static_cast<double>(session.engine().world().objectCount());
+    state.counters["draw_calls"] = run->renderStats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(run->renderStats().triangles);
+    if (const char* folder = std::getenv("HV_BENCH_PICTURES")) {
+        std::string why;
+        if (!run->screenshot(folder + std::string("/frame-") + scene + ".png", why)) state.SkipWithError(why.c_str());
+    }
 }
 
 // The off-road race: three rivals on the loop, the forest and hills in view.

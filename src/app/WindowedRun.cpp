@@ -153,6 +153,7 @@ WindowedRun::~WindowedRun() {
 
 int WindowedRun::width() const { return window_->width(); }
 int WindowedRun::height() const { return window_->height(); }
+const hv::RenderStats& WindowedRun::renderStats() const { return renderer_->lastStats(); }
 
 void WindowedRun::syncScreen() {
     int units = 0, unitsHigh = 0;

@@ -21,6 +21,7 @@ class SdlInput;
 class UiRenderer;
 class Window;
 struct RenderScene;
+struct RenderStats;
 struct UiDrawList;
 }  // namespace hv
 
@@ -48,6 +49,8 @@ public:
 
     int width() const;
     int height() const;
+    // What the last frame drew.
+    const hv::RenderStats& renderStats() const;
 
 private:
     void draw();

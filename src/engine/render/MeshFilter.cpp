@@ -1,5 +1,6 @@
 #include "engine/render/MeshFilter.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -20,17 +21,26 @@ HV_REGISTER(MeshFilter, Behaviour) {
         .field("heights", &MeshFilter::heights)
         .field("columns", &MeshFilter::columns)
         .field("hideFrom", &MeshFilter::hideFrom)
+        .field("coarseFrom", &MeshFilter::coarseFrom)
+        .field("coarseSegments", &MeshFilter::coarseSegments)
         .field("meshData", &MeshFilter::meshData)
         .field("lods", &MeshFilter::lods);
 }
 
+bool MeshFilter::roundShape() const {
+    return shape == "tyre" || shape == "rim" || shape == "cylinder" || shape == "sphere";
+}
+
 std::vector<MeshLod> MeshFilter::drawnLods() const {
-    if (hideFrom <= 0) return lods;
+    bool coarse = coarseFrom > 0 && !meshData && roundShape() && std::max(3, coarseSegments) < segments &&
+                  (hideFrom <= 0 || coarseFrom < hideFrom);
+    if (hideFrom <= 0 && !coarse) return lods;
     static const auto nothing = std::make_shared<const MeshData>();
     std::vector<MeshLod> out;
+    if (coarse) out.push_back({made(std::max(3, coarseSegments), coarse_), coarseFrom});
     for (const MeshLod& l : lods)
-        if (l.from < hideFrom) out.push_back(l);
-    out.push_back({nothing, hideFrom});
+        if ((hideFrom <= 0 || l.from < hideFrom) && (!coarse || l.from > coarseFrom)) out.push_back(l);
+    if (hideFrom > 0) out.push_back({nothing, hideFrom});
     return out;
 }
 
@@ -55,14 +65,28 @@ nlohmann::json FieldCodec<MeshLod>::write(const MeshLod& v) {
 
 std::shared_ptr<const MeshData> MeshFilter::mesh() const {
     if (meshData) return meshData;
+    return made(segments, cached_);
+}
+
+bool MeshFilter::Made::matches(const MeshFilter& f, int withSegments) const {
+    return data && segments == withSegments && shape == f.shape && size == f.size && bevel == f.bevel &&
+           taper == f.taper && inner == f.inner && spokes == f.spokes && columns == f.columns && heightCount == f.heights.size();
+}
+
+std::shared_ptr<const MeshData> MeshFilter::made(int withSegments, Made& cache) const {
+    // Asked for every frame: the fields are compared as they are, the key made only on a change.
+    if (cache.matches(*this, withSegments)) return cache.data;
     std::string key = shape + "|" + std::to_string(size.x) + "," + std::to_string(size.y) + "," + std::to_string(size.z) +
-                      "|" + std::to_string(segments) + "|" + std::to_string(heights.size()) + "|" + std::to_string(columns);
+                      "|" + std::to_string(withSegments) + "|" + std::to_string(heights.size()) + "|" + std::to_string(columns);
     // Only the fields a shape reads tell its meshes apart.
     if (shape == "roundedBox")
         key += "|" + std::to_string(bevel) + "|" + std::to_string(taper.x) + "," + std::to_string(taper.y) + "," + std::to_string(taper.z);
     else if (shape == "tyre") key += "|" + std::to_string(inner);
     else if (shape == "rim") key += "|" + std::to_string(spokes);
-    if (cached_ && key == cachedKey_) return cached_;
+    auto remember = [&](std::shared_ptr<const MeshData> data) {
+        cache = {std::move(data), shape, size, withSegments, bevel, taper, inner, spokes, columns, heights.size()};
+        return cache.data;
+    };
     // Objects of the same shape and size share one mesh, so the renderer draws them as
     // instances of it (a height field's own heights make it its own).
     bool shared = shape != "heightfield";
@@ -70,34 +94,29 @@ std::shared_ptr<const MeshData> MeshFilter::mesh() const {
     static std::unordered_map<std::string, std::weak_ptr<const MeshData>> sharedShapes;
     if (shared) {
         std::lock_guard lock(sharedMutex);
-        if (auto found = sharedShapes[key].lock()) {
-            cached_ = std::move(found);
-            cachedKey_ = key;
-            return cached_;
-        }
+        if (auto found = sharedShapes[key].lock()) return remember(std::move(found));
     }
     MeshData m;
-    int seg = std::max(3, segments);
+    int seg = std::max(3, withSegments);
     try {
-        if (shape == "roundedBox") m = MeshFactory::roundedBox(size, bevel, std::max(1, segments / 8), taper);
+        if (shape == "roundedBox") m = MeshFactory::roundedBox(size, bevel, std::max(1, seg / 8), taper);
         else if (shape == "tyre") m = MeshFactory::tyre(size.x * 0.5f, size.y, inner * size.x * 0.5f, seg);
         else if (shape == "rim") m = MeshFactory::rim(size.x * 0.5f, size.y, spokes, seg);
         else if (shape == "cylinder") m = MeshFactory::cylinder(size.x * 0.5f, size.y, seg);
-    else if (shape == "sphere") m = MeshFactory::sphere(size.x * 0.5f, seg, std::max(3, seg * 2 / 3));
-    else if (shape == "plane") m = MeshFactory::plane({size.x, size.z}, std::max(1, segments / 8));
-    else if (shape == "heightfield" && columns > 1 && heights.size() >= static_cast<size_t>(columns) * 2)
-        m = MeshFactory::heightField(heights, columns, static_cast<int>(heights.size()) / columns, {size.x, size.z});
+        else if (shape == "sphere") m = MeshFactory::sphere(size.x * 0.5f, seg, std::max(3, seg * 2 / 3));
+        else if (shape == "plane") m = MeshFactory::plane({size.x, size.z}, std::max(1, seg / 8));
+        else if (shape == "heightfield" && columns > 1 && heights.size() >= static_cast<size_t>(columns) * 2)
+            m = MeshFactory::heightField(heights, columns, static_cast<int>(heights.size()) / columns, {size.x, size.z});
         else m = MeshFactory::box(size);
     } catch (const EngineError& e) {
         throw EngineError((attached() ? gameObject().path() : std::string("MeshFilter")) + ": " + e.what());
     }
-    cached_ = std::make_shared<const MeshData>(std::move(m));
-    cachedKey_ = key;
+    auto data = std::make_shared<const MeshData>(std::move(m));
     if (shared) {
         std::lock_guard lock(sharedMutex);
-        sharedShapes[key] = cached_;
+        sharedShapes[key] = data;
     }
-    return cached_;
+    return remember(std::move(data));
 }
 
 }  // namespace hv

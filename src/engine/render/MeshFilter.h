@@ -49,20 +49,40 @@ public:
     // not drawn: small parts that would be a pixel or two there. 0 (or less): drawn at every
     // distance.
     float hideFrom = 0;
+    // Round shapes (tyre, rim, cylinder, sphere): metres from the camera (times the quality's
+    // draw distance scale) from which they are drawn coarseSegments round; 0: always in full.
+    float coarseFrom = 0;
+    int coarseSegments = 8;
     // Set by code: drawn (and used by a MeshCollider) instead of the shape fields.
     std::shared_ptr<const MeshData> meshData;
     // Set by code: coarser meshes for far away, nearest first (see MeshLod).
     std::vector<MeshLod> lods;
 
-    // The far levels to draw by: `lods`, ending in an empty level at hideFrom when it is set.
+    // The far levels to draw by: the coarse shape from coarseFrom, `lods`, and an empty level at
+    // hideFrom when it is set.
     std::vector<MeshLod> drawnLods() const;
 
     // The mesh, made on first use and after a change of the shape fields.
     std::shared_ptr<const MeshData> mesh() const;
 
 private:
-    mutable std::shared_ptr<const MeshData> cached_;
-    mutable std::string cachedKey_;
+    // A mesh made from the shape fields, and the fields it was made from.
+    struct Made {
+        std::shared_ptr<const MeshData> data;
+        std::string shape;
+        Vec3 size;
+        int segments = 0;
+        float bevel = 0;
+        Vec3 taper;
+        float inner = 0;
+        int spokes = 0;
+        int columns = 0;
+        std::size_t heightCount = 0;  // a height field is told apart by its size, as in the key
+        bool matches(const MeshFilter& f, int withSegments) const;
+    };
+    bool roundShape() const;
+    std::shared_ptr<const MeshData> made(int withSegments, Made& cache) const;
+    mutable Made cached_, coarse_;
 };
 
 }  // namespace hv

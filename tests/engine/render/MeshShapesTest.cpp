@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -182,6 +183,53 @@ TEST(MeshFilterShapes, EachShapeIsSharedAndKeyedByItsOwnFields) {
         // A change of a field the shape reads makes a new mesh for that object.
         c.b(*a1);
         EXPECT_EQ(a1->mesh(), b->mesh());
+    }
+}
+
+// From coarseFrom a round shape draws coarseSegments round: fewer triangles over the same
+// outline, shared like the full one, before its other levels and the hiding one; shapes that
+// are not round, or no finer than that, or hidden by then, get no such level.
+TEST(MeshFilterShapes, RoundShapesDrawCoarserFromCoarseFrom) {
+    World world;
+    struct Case {
+        std::string shape;
+        int segments;
+        float coarseFrom, hideFrom;
+        std::vector<float> froms;  // of the drawn levels; the first is the coarse one when coarse
+        bool coarse;
+    };
+    const Case cases[] = {
+        {"tyre", 24, 20, 150, {20, 150}, true},  {"rim", 16, 20, 150, {20, 150}, true},
+        {"cylinder", 24, 20, 0, {20}, true},     {"sphere", 24, 30, 0, {30}, true},
+        {"box", 24, 20, 150, {150}, false},      {"tyre", 8, 20, 150, {150}, false},
+        {"tyre", 24, 150, 150, {150}, false},    {"tyre", 24, 0, 150, {150}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape + " of " + std::to_string(c.segments) + " from " + std::to_string(c.coarseFrom));
+        std::vector<MeshFilter*> filters;
+        for (int i = 0; i < 2; ++i) {
+            auto* f = world.CreateObject(c.shape)->AddComponent<MeshFilter>();
+            f->shape = c.shape;
+            f->size = {0.8f, 0.3f, 0.8f};
+            f->segments = c.segments;
+            f->coarseFrom = c.coarseFrom;
+            f->hideFrom = c.hideFrom;
+            filters.push_back(f);
+        }
+        std::vector<MeshLod> lods = filters[0]->drawnLods();
+        ASSERT_EQ(lods.size(), c.froms.size());
+        for (std::size_t i = 0; i < lods.size(); ++i) EXPECT_EQ(lods[i].from, c.froms[i]);
+        if (!c.coarse) continue;
+        const MeshData &full = *filters[0]->mesh(), &coarse = *lods[0].mesh;
+        EXPECT_LT(coarse.indices.size(), full.indices.size() * 2 / 3);
+        EXPECT_EQ(lods[0].mesh, filters[1]->drawnLods()[0].mesh);
+        EXPECT_NEAR(coarse.bounds.max.y - coarse.bounds.min.y, full.bounds.max.y - full.bounds.min.y, 1e-4f);
+        EXPECT_GT(coarse.bounds.max.x - coarse.bounds.min.x, (full.bounds.max.x - full.bounds.min.x) * 0.9f);
+        // A change of its size makes both meshes again.
+        filters[0]->size = {1.2f, 0.3f, 1.2f};
+        EXPECT_NEAR(filters[0]->drawnLods()[0].mesh->bounds.max.y - filters[0]->drawnLods()[0].mesh->bounds.min.y,
+                    c.shape == "sphere" ? 1.2f : 0.3f, 1e-4f);
+        EXPECT_NE(filters[0]->drawnLods()[0].mesh, lods[0].mesh);
     }
 }
 
