@@ -7,6 +7,8 @@
 
 namespace hv {
 
+thread_local bool Behaviour::emptyMomentRan_ = false;
+
 HV_REGISTER(Behaviour, Component) {}
 
 Behaviour::~Behaviour() {

@@ -28,9 +28,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // A class without its own Update, FixedUpdate or LateUpdate is not called for that moment
+    // again after its first time (see World).
+    virtual void Update() { emptyMomentRan_ = true; }
+    virtual void FixedUpdate() { emptyMomentRan_ = true; }
+    virtual void LateUpdate() { emptyMomentRan_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // The application gained (true) or lost (false) the focus; every enabled and active
@@ -58,6 +60,8 @@ public:
 
 private:
     friend class World;
+    // Set by the empty per-frame moments above: the world then leaves them out for this behaviour.
+    static thread_local bool emptyMomentRan_;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -56,6 +56,7 @@ void World::addBehaviour(Behaviour& b) {
     b.world_ = this;
     b.slot_ = behaviours_.size();
     behaviours_.push_back(&b);
+    emptyMoments_.push_back(0);
 }
 
 void World::retag(GameObject& go, const std::string& from, const std::string& to) {
@@ -72,8 +73,16 @@ void World::forgetBehaviour(Behaviour& b) {
 
 void World::compactBehaviours() {
     if (destroyedBehaviours_ == 0) return;
-    std::erase(behaviours_, nullptr);
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = i;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        if (!behaviours_[i]) continue;
+        behaviours_[kept] = behaviours_[i];
+        emptyMoments_[kept] = emptyMoments_[i];
+        behaviours_[kept]->slot_ = kept;
+        ++kept;
+    }
+    behaviours_.resize(kept);
+    emptyMoments_.resize(kept);
     destroyedBehaviours_ = 0;
 }
 
@@ -284,14 +293,20 @@ void World::destroyAll() {
     for (Behaviour* b : behaviours_)
         if (b) b->world_ = nullptr;
     behaviours_.clear();
+    emptyMoments_.clear();
     destroyedBehaviours_ = 0;
 }
 
 template <class F>
-void World::eachLive(F&& f) {
+void World::eachLive(std::uint8_t moment, F&& f) {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
+        if (emptyMoments_[i] & moment) continue;
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->live_) f(*b);
+        if (!b || !b->started_ || !b->live_) continue;
+        Behaviour::emptyMomentRan_ = false;
+        f(*b);
+        // The moment may have loaded another scene: only a behaviour still in its slot is marked.
+        if (Behaviour::emptyMomentRan_ && i < behaviours_.size() && behaviours_[i] == b) emptyMoments_[i] |= moment;
     }
 }
 
@@ -308,13 +323,13 @@ void World::runPendingStarts() {
 }
 
 void World::runFixedUpdate() {
-    eachLive([](Behaviour& b) { guarded(b, "FixedUpdate", [&] { b.FixedUpdate(); }); });
+    eachLive(kMomentFixedUpdate, [](Behaviour& b) { guarded(b, "FixedUpdate", [&] { b.FixedUpdate(); }); });
 }
 void World::runUpdate() {
-    eachLive([](Behaviour& b) { guarded(b, "Update", [&] { b.Update(); }); });
+    eachLive(kMomentUpdate, [](Behaviour& b) { guarded(b, "Update", [&] { b.Update(); }); });
 }
 void World::runLateUpdate() {
-    eachLive([](Behaviour& b) { guarded(b, "LateUpdate", [&] { b.LateUpdate(); }); });
+    eachLive(kMomentLateUpdate, [](Behaviour& b) { guarded(b, "LateUpdate", [&] { b.LateUpdate(); }); });
 }
 
 void World::runApplicationFocus(bool hasFocus) {

@@ -3,6 +3,7 @@
 // callbacks, disable and destroy, in a stable order (scene-file order, then creation order).
 
 #include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -97,14 +98,21 @@ private:
     void destroyTree(GameObject& go, std::unordered_set<const GameObject*>& done);
     static void copyTree(const GameObject& src, GameObject& dst, RemapTable& map,
                          std::vector<std::pair<const Component*, Component*>>& pairs);
+    // Each started and live behaviour's moment `moment` (one of the kMoment bits), but not
+    // those found empty for it before.
     template <class F>
-    void eachLive(F&& f);
+    void eachLive(std::uint8_t moment, F&& f);
     void addBehaviour(Behaviour& b);
     // Closes the gaps that destroyed behaviours left in the list, in one pass.
     void compactBehaviours();
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Behaviour*> behaviours_;  // creation order; null once destroyed
+    // Per behaviour: the per-frame moments its class leaves empty, as found by calling them. Read
+    // in step with behaviours_, so that a frame does not touch the thousands of behaviours
+    // (meshes, colliders) that do nothing per frame.
+    std::vector<std::uint8_t> emptyMoments_;
+    static constexpr std::uint8_t kMomentUpdate = 1, kMomentFixedUpdate = 2, kMomentLateUpdate = 4;
     // The objects of each tag but "Untagged"; entries of destroyed objects go on the next lookup.
     mutable std::unordered_map<std::string, std::vector<Handle<GameObject>>> tagged_;
     std::size_t destroyedBehaviours_ = 0;  // nulls in behaviours_

@@ -6,6 +6,7 @@
 
 #include "support/EngineFixture.h"
 #include "engine/core/Routine.h"
+#include "engine/render/MeshFilter.h"
 
 namespace hv::test {
 namespace {
@@ -93,6 +94,46 @@ TEST_F(FrameOrder, OneFrameRunsItsPhasesInOrder) {
                              "A.OnDisable", "A.OnDestroy", "Next.Awake", "Next.OnEnable",  // then the load
                          }));
     engine->detach(&physics);
+}
+
+// Behaviours that do nothing per frame (meshes, most components of a big world) are left out of
+// the per-frame moments once found empty; those that have them still get every one, in order,
+// as behaviours come and go round them.
+TEST_F(FrameOrder, PerFrameMomentsReachEveryBehaviourThatHasThemAsOthersComeAndGo) {
+    std::vector<GameObject*> plain;
+    std::vector<TestProbe*> probes;
+    for (int i = 0; i < 4; ++i) {
+        plain.push_back(world().CreateObject("Mesh" + std::to_string(i)));
+        plain.back()->AddComponent<MeshFilter>();
+        probes.push_back(spawn("P" + std::to_string(i)));
+    }
+    auto updates = [] {
+        Journal out;
+        for (const std::string& line : TestProbe::journal())
+            if (line.ends_with(".Update") || line.ends_with(".FixedUpdate") || line.ends_with(".LateUpdate"))
+                out.push_back(line);
+        return out;
+    };
+    frames(2, 0.02);
+    clearJournal();
+    frames(1, 0.02);
+    EXPECT_EQ(updates(), (Journal{"P0.FixedUpdate", "P1.FixedUpdate", "P2.FixedUpdate", "P3.FixedUpdate", "P0.Update",
+                                  "P1.Update", "P2.Update", "P3.Update", "P0.LateUpdate", "P1.LateUpdate",
+                                  "P2.LateUpdate", "P3.LateUpdate"}));
+    // Gaps closed after the frame, a newcomer and an object that did nothing given a probe.
+    world().Destroy(plain[0]);
+    world().Destroy(&probes[1]->gameObject());
+    probes[0]->hooks["Update"] = [this] { spawn("New"); };
+    frames(1, 0.02);
+    probes[0]->hooks.erase("Update");
+    plain[2]->AddComponent<TestProbe>();
+    clearJournal();
+    frames(1, 0.02);
+    Journal got = updates();
+    Journal want;
+    for (const char* moment : {".FixedUpdate", ".Update", ".LateUpdate"})
+        for (const char* who : {"P0", "P2", "P3", "New", "Mesh2"}) want.push_back(std::string(who) + moment);
+    EXPECT_EQ(got, want);
 }
 
 // Each script runs frames of 0.02 s: one physics step a frame.
