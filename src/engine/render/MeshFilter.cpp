@@ -25,13 +25,29 @@ HV_REGISTER(MeshFilter, Behaviour) {
 }
 
 std::vector<MeshLod> MeshFilter::drawnLods() const {
-    if (hideFrom <= 0) return lods;
-    static const auto nothing = std::make_shared<const MeshData>();
     std::vector<MeshLod> out;
-    for (const MeshLod& l : lods)
-        if (l.from < hideFrom) out.push_back(l);
-    out.push_back({nothing, hideFrom});
+    fillDrawnLods(out);
     return out;
+}
+
+void MeshFilter::fillDrawnLods(std::vector<MeshLod>& out) const {
+    static const std::shared_ptr<const MeshData> nothing = std::make_shared<const MeshData>();
+    std::size_t n = 0;
+    auto put = [&](const std::shared_ptr<const MeshData>& mesh, float from) {
+        if (n == out.size()) {
+            out.push_back({mesh, from});
+        } else {
+            MeshLod& l = out[n];
+            if (l.mesh != mesh) l.mesh = mesh;
+            l.from = from;
+        }
+        ++n;
+    };
+    const bool hides = !(hideFrom <= 0);
+    for (const MeshLod& l : lods)
+        if (!hides || l.from < hideFrom) put(l.mesh, l.from);
+    if (hides) put(nothing, hideFrom);
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(n), out.end());
 }
 
 void FieldCodec<std::shared_ptr<const MeshData>>::read(const nlohmann::json& j, std::shared_ptr<const MeshData>& v,
@@ -53,8 +69,19 @@ nlohmann::json FieldCodec<MeshLod>::write(const MeshLod& v) {
     return {{"from", v.from}, {"mesh", FieldCodec<std::shared_ptr<const MeshData>>::write(v.mesh)}};
 }
 
+bool MeshFilter::shapeFieldsAre(const ShapeFields& f) const {
+    return f.shape == shape && f.size == size && f.segments == segments && f.bevel == bevel && f.taper == taper &&
+           f.inner == inner && f.spokes == spokes && f.heights == heights.size() && f.columns == columns;
+}
+
+void MeshFilter::keepShapeFields() const {
+    cachedFields_ = {shape, size, segments, bevel, taper, inner, spokes, heights.size(), columns};
+}
+
 std::shared_ptr<const MeshData> MeshFilter::mesh() const {
     if (meshData) return meshData;
+    // Asked every frame: unchanged fields keep the mesh without spelling out its key.
+    if (cached_ && shapeFieldsAre(cachedFields_)) return cached_;
     std::string key = shape + "|" + std::to_string(size.x) + "," + std::to_string(size.y) + "," + std::to_string(size.z) +
                       "|" + std::to_string(segments) + "|" + std::to_string(heights.size()) + "|" + std::to_string(columns);
     // Only the fields a shape reads tell its meshes apart.
@@ -62,7 +89,10 @@ std::shared_ptr<const MeshData> MeshFilter::mesh() const {
         key += "|" + std::to_string(bevel) + "|" + std::to_string(taper.x) + "," + std::to_string(taper.y) + "," + std::to_string(taper.z);
     else if (shape == "tyre") key += "|" + std::to_string(inner);
     else if (shape == "rim") key += "|" + std::to_string(spokes);
-    if (cached_ && key == cachedKey_) return cached_;
+    if (cached_ && key == cachedKey_) {
+        keepShapeFields();
+        return cached_;
+    }
     // Objects of the same shape and size share one mesh, so the renderer draws them as
     // instances of it (a height field's own heights make it its own).
     bool shared = shape != "heightfield";
@@ -73,6 +103,7 @@ std::shared_ptr<const MeshData> MeshFilter::mesh() const {
         if (auto found = sharedShapes[key].lock()) {
             cached_ = std::move(found);
             cachedKey_ = key;
+            keepShapeFields();
             return cached_;
         }
     }
@@ -93,6 +124,7 @@ std::shared_ptr<const MeshData> MeshFilter::mesh() const {
     }
     cached_ = std::make_shared<const MeshData>(std::move(m));
     cachedKey_ = key;
+    keepShapeFields();
     if (shared) {
         std::lock_guard lock(sharedMutex);
         sharedShapes[key] = cached_;

@@ -56,13 +56,33 @@ public:
 
     // The far levels to draw by: `lods`, ending in an empty level at hideFrom when it is set.
     std::vector<MeshLod> drawnLods() const;
+    // Makes `out` hold drawnLods(), writing only what differs: levels it holds already are left
+    // as they are, so a frame that draws the same levels again copies and allocates nothing.
+    void fillDrawnLods(std::vector<MeshLod>& out) const;
 
     // The mesh, made on first use and after a change of the shape fields.
     std::shared_ptr<const MeshData> mesh() const;
 
 private:
+    // The fields a made mesh depends on, as they were when `cached_` was made or last found
+    // still right: the same values need no new key.
+    struct ShapeFields {
+        std::string shape;
+        Vec3 size;
+        int segments = 0;
+        float bevel = 0;
+        Vec3 taper;
+        float inner = 0;
+        int spokes = 0;
+        std::size_t heights = 0;
+        int columns = 0;
+    };
+    bool shapeFieldsAre(const ShapeFields& f) const;
+    void keepShapeFields() const;
+
     mutable std::shared_ptr<const MeshData> cached_;
     mutable std::string cachedKey_;
+    mutable ShapeFields cachedFields_;
 };
 
 }  // namespace hv
