@@ -72,6 +72,20 @@ void fillDraw(DrawItem& d, const GameObject& g, const MeshFilter& filter, const 
 
 }  // namespace
 
+SceneCollector::Kind SceneCollector::kindOf(Component& c) {
+    auto [at, fresh] = kinds_.try_emplace(&c.type(), Kind::None);
+    if (fresh) {
+        Component* raw = &c;
+        if (GameObject::as<Camera>(raw)) at->second = Kind::Camera;
+        else if (GameObject::as<MeshFilter>(raw)) at->second = Kind::Filter;
+        else if (GameObject::as<MeshRenderer>(raw)) at->second = Kind::Renderer;
+        else if (GameObject::as<Light>(raw)) at->second = Kind::Light;
+        else if (GameObject::as<ParticleSystem>(raw)) at->second = Kind::Particles;
+        else if (GameObject::as<StripSource>(raw)) at->second = Kind::Strips;
+    }
+    return at->second;
+}
+
 void SceneCollector::rebuild(const World& world) {
     world_ = &world;
     version_ = GameObject::structureVersion();
@@ -79,15 +93,8 @@ void SceneCollector::rebuild(const World& world) {
     parts_.clear();
     world.forEachObject([&](GameObject& g) {
         const auto first = static_cast<std::uint32_t>(parts_.size());
-        for (const auto& c : g.components()) {
-            Component* raw = c.get();
-            if (auto* cam = GameObject::as<Camera>(raw)) parts_.push_back({cam, Kind::Camera});
-            else if (auto* f = GameObject::as<MeshFilter>(raw)) parts_.push_back({f, Kind::Filter});
-            else if (auto* r = GameObject::as<MeshRenderer>(raw)) parts_.push_back({r, Kind::Renderer});
-            else if (auto* l = GameObject::as<Light>(raw)) parts_.push_back({l, Kind::Light});
-            else if (auto* ps = GameObject::as<ParticleSystem>(raw)) parts_.push_back({ps, Kind::Particles});
-            else if (auto* st = GameObject::as<StripSource>(raw)) parts_.push_back({st, Kind::Strips});
-        }
+        for (const auto& c : g.components())
+            if (Kind k = kindOf(*c); k != Kind::None) parts_.push_back({static_cast<const Behaviour*>(c.get()), k});
         const auto count = static_cast<std::uint32_t>(parts_.size()) - first;
         if (count > 0) entries_.push_back({&g, first, count});
         return true;
@@ -132,6 +139,7 @@ void SceneCollector::collect(const World& world, RenderScene& out) {
                     break;
                 }
                 case Kind::Strips: static_cast<const StripSource*>(p.behaviour)->fillStrips(out.strips); break;
+                case Kind::None: break;
             }
         }
         if (!filter || !renderer) continue;

@@ -9,6 +9,7 @@
 // written in place, so an unchanged item costs no allocation.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/window/RenderScene.h"
@@ -16,8 +17,10 @@
 namespace hv {
 
 class Behaviour;
+class Component;
 class GameObject;
 class World;
+struct TypeInfo;
 
 class SceneCollector {
 public:
@@ -25,7 +28,7 @@ public:
     void collect(const World& world, RenderScene& out);
 
 private:
-    enum class Kind : std::uint8_t { Camera, Filter, Renderer, Light, Particles, Strips };
+    enum class Kind : std::uint8_t { None, Camera, Filter, Renderer, Light, Particles, Strips };
     // A component the scene is drawn from, in the order its object holds them.
     struct Part {
         const Behaviour* behaviour;
@@ -38,9 +41,13 @@ private:
         std::uint32_t count;
     };
     void rebuild(const World& world);
+    Kind kindOf(Component& c);
 
     std::vector<Entry> entries_;  // in scene order
     std::vector<Part> parts_;
+    // What each component type met so far is to the collector: every component of one type is
+    // of one class, so a type is asked once (strip sources only answer a C++ cast).
+    std::unordered_map<const TypeInfo*, Kind> kinds_;
     const World* world_ = nullptr;
     std::uint64_t version_ = 0;
 };
