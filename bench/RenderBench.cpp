@@ -147,7 +147,7 @@ void renderWorld(benchmark::State& state, const char* scene, long settle, std::v
     }
     session.frames(settle);
     RenderScene rs;
-    SceneCollector::collect(session.engine().world(), rs);
+    SceneCollector().collect(session.engine().world(), rs);
     for (RenderCamera& cam : rs.cameras)
         for (auto [layer, distance] : cull) cam.layerCullDistances[static_cast<size_t>(layer)] = distance;
     measureFrames(state, *window, rs, scene);

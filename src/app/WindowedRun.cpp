@@ -127,6 +127,7 @@ WindowedRun::WindowedRun(GameSession& session, int width, int height, bool fulls
     hv::PhoneBridge::current().setClipboard([](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
     input_ = std::make_unique<hv::SdlInput>();
     afterFirstFrame_.add([this] { input_->startDevices(); });
+    collector_ = std::make_unique<hv::SceneCollector>();
     scene_ = std::make_unique<hv::RenderScene>();
     list_ = std::make_unique<hv::UiDrawList>();
 
@@ -195,7 +196,7 @@ void WindowedRun::draw() {
     }
     int w = window_->width(), h = window_->height();
     if (w > 0 && h > 0) {  // nothing to draw while minimised
-        hv::SceneCollector::collect(engine.world(), *scene_);
+        collector_->collect(engine.world(), *scene_);
         renderer_->render(*scene_, w, h);
         hv::UiScreen screen({static_cast<float>(w), static_cast<float>(h)}, engine.input().safeInsets());
         auto nodes = hv::UiLayout::build(engine.world(), screen);
@@ -226,7 +227,7 @@ void WindowedRun::draw() {
 
 hv::PixelImage WindowedRun::capture(int multiple) {
     hv::World& world = session_.engine().world();
-    hv::SceneCollector::collect(world, *scene_);
+    collector_->collect(world, *scene_);
     float m = static_cast<float>(multiple);
     hv::UiScreen window({static_cast<float>(window_->width()), static_cast<float>(window_->height())},
                         session_.engine().input().safeInsets());

@@ -17,6 +17,7 @@ class AudioDevice;
 class DevOverlay;
 class PixelImage;
 class Renderer;
+class SceneCollector;
 class SdlInput;
 class UiRenderer;
 class Window;
@@ -69,6 +70,7 @@ private:
     hv::DeferredStart afterFirstFrame_;  // run as the second frame is drawn
     std::unique_ptr<hv::DevOverlay> overlay_;
     std::unique_ptr<hv::SdlInput> input_;
+    std::unique_ptr<hv::SceneCollector> collector_;  // fills scene_ each frame
     std::unique_ptr<hv::RenderScene> scene_;
     std::unique_ptr<hv::UiDrawList> list_;
 };

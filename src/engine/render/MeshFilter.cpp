@@ -32,16 +32,32 @@ bool MeshFilter::roundShape() const {
 }
 
 std::vector<MeshLod> MeshFilter::drawnLods() const {
-    bool coarse = coarseFrom > 0 && !meshData && roundShape() && std::max(3, coarseSegments) < segments &&
-                  (hideFrom <= 0 || coarseFrom < hideFrom);
-    if (hideFrom <= 0 && !coarse) return lods;
-    static const auto nothing = std::make_shared<const MeshData>();
     std::vector<MeshLod> out;
-    if (coarse) out.push_back({made(std::max(3, coarseSegments), coarse_), coarseFrom});
-    for (const MeshLod& l : lods)
-        if ((hideFrom <= 0 || l.from < hideFrom) && (!coarse || l.from > coarseFrom)) out.push_back(l);
-    if (hideFrom > 0) out.push_back({nothing, hideFrom});
+    fillDrawnLods(out);
     return out;
+}
+
+void MeshFilter::fillDrawnLods(std::vector<MeshLod>& out) const {
+    static const std::shared_ptr<const MeshData> nothing = std::make_shared<const MeshData>();
+    std::size_t n = 0;
+    auto put = [&](const std::shared_ptr<const MeshData>& mesh, float from) {
+        if (n == out.size()) {
+            out.push_back({mesh, from});
+        } else {
+            MeshLod& l = out[n];
+            if (l.mesh != mesh) l.mesh = mesh;
+            l.from = from;
+        }
+        ++n;
+    };
+    const bool hides = hideFrom > 0;
+    const bool coarse = coarseFrom > 0 && !meshData && roundShape() && std::max(3, coarseSegments) < segments &&
+                        (!hides || coarseFrom < hideFrom);
+    if (coarse) put(made(std::max(3, coarseSegments), coarse_), coarseFrom);
+    for (const MeshLod& l : lods)
+        if ((!hides || l.from < hideFrom) && (!coarse || l.from > coarseFrom)) put(l.mesh, l.from);
+    if (hides) put(nothing, hideFrom);
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(n), out.end());
 }
 
 void FieldCodec<std::shared_ptr<const MeshData>>::read(const nlohmann::json& j, std::shared_ptr<const MeshData>& v,

@@ -61,6 +61,9 @@ public:
     // The far levels to draw by: the coarse shape from coarseFrom, `lods`, and an empty level at
     // hideFrom when it is set.
     std::vector<MeshLod> drawnLods() const;
+    // Makes `out` hold drawnLods(), writing only what differs: levels it holds already are left
+    // as they are, so a frame that draws the same levels again copies and allocates nothing.
+    void fillDrawnLods(std::vector<MeshLod>& out) const;
 
     // The mesh, made on first use and after a change of the shape fields.
     std::shared_ptr<const MeshData> mesh() const;

@@ -78,7 +78,7 @@ TEST_F(WorldChunksDrawTest, ChunksAreCulledOneByOneAndByTheirLayersDistance) {
 
     RenderScene scene = test::testScene();
     scene.items.clear();
-    SceneCollector::collect(engine.world(), scene);
+    SceneCollector().collect(engine.world(), scene);
     scene.cameras = {test::lookingAt({0, 2, -5}, {0, 2, 10})};
     scene.cameras[0].farClip = 2000;
     ASSERT_EQ(static_cast<int>(scene.items.size()), counts.meshes);
@@ -114,7 +114,7 @@ TEST_P(TrackFromAbove, TheRoadLiesUnderTheOpponentsCircuit) {
     session->frame();
     World& world = session->engine().world();
     RenderScene scene;
-    SceneCollector::collect(world, scene);
+    SceneCollector().collect(world, scene);
     RenderCamera top;
     top.position = GetParam().above;
     top.rotation = Quat::lookRotation({0, -1, 0}, {0, 0, 1});
@@ -152,7 +152,7 @@ TEST_F(WorldChunksDrawTest, OffroadCircuitLiesOnItsDirtTrail) {
     session->frame();
     World& world = session->engine().world();
     RenderScene scene;
-    SceneCollector::collect(world, scene);
+    SceneCollector().collect(world, scene);
     RenderCamera top;
     top.position = {-480, 750, -80};
     top.rotation = Quat::lookRotation({0, -1, 0}, {-1, 0, 0});
@@ -206,7 +206,7 @@ TEST_F(WorldChunksDrawTest, AChunkMergedByColourDrawsTheSamePixelsAsAMeshPerColo
         EXPECT_EQ(counts.meshes, merge ? 1 : 5);
         RenderScene scene = test::testScene();
         scene.items.clear();
-        SceneCollector::collect(engine.world(), scene);
+        SceneCollector().collect(engine.world(), scene);
         scene.cameras = {test::lookingAt({10, 8, -10}, {10, 0, 8})};
         PixelImage img = renderer_->renderImage(scene, kWidth, kHeight);
         stats = renderer_->lastStats();
