@@ -2,6 +2,7 @@
 // The objects of the loaded scenes and their lifecycle: awake, enable, start, the per-frame
 // callbacks, disable and destroy, in a stable order (scene-file order, then creation order).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/WorldCache.h"
 
 namespace hv {
 
@@ -74,8 +76,20 @@ public:
         });
         return found;
     }
+    // Counted again only once objects have come or gone (GameObject::structureVersion).
     size_t objectCount() const;
     size_t behaviourCount() const;
+
+    // This world's cache of type T (a WorldCache), made on first use.
+    template <class T>
+    T& cache() const {
+        for (const auto& c : caches_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return *t;
+        auto made = std::make_unique<T>();
+        T& t = *made;
+        caches_.push_back(std::move(made));
+        return t;
+    }
 
     void setScheduler(Scheduler* s) { scheduler_ = s; }
 
@@ -111,6 +125,9 @@ private:
     bool pendingDestroy_ = false;
     bool startsPending_ = false;  // a behaviour came alive that has not started yet
     Scheduler* scheduler_ = nullptr;
+    mutable std::vector<std::unique_ptr<WorldCache>> caches_;
+    mutable std::size_t objectCount_ = 0;
+    mutable std::uint64_t countedAt_ = ~std::uint64_t{0};
 };
 
 }  // namespace hv
