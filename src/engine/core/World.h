@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -83,6 +84,7 @@ public:
     // This world's cache of type T (a WorldCache), made on first use.
     template <class T>
     T& cache() const {
+        static_assert(std::is_base_of_v<WorldCache, T>);
         for (const auto& c : caches_)
             if (auto* t = dynamic_cast<T*>(c.get())) return *t;
         auto made = std::make_unique<T>();
