@@ -1,6 +1,8 @@
 // Cost of the UI of 200 widgets at 1280x720 each frame: laying it out and collecting what to
 // draw, and that plus drawing it with Dear ImGui (glFinish included, so llvmpipe's work counts).
-// The drawing one needs an X display (run under xvfb-run); it skips without one.
+// The drawing one needs an X display (run under xvfb-run); it skips without one. And the layout
+// alone as a frame of the game runs it: the menu scene, and the off-road world's race (level 6)
+// under way with its HUD among thousands of objects.
 
 #ifdef HV_HAS_WINDOW
 
@@ -11,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "BenchSession.h"
+#include "app/GameSession.h"
 #include "engine/core/Engine.h"
 #include "engine/services/EngineError.h"
 #include "engine/ui/Button.h"
@@ -18,9 +22,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/window/UiCollector.h"
 #include "engine/window/UiRenderer.h"
 #include "engine/window/Window.h"
+#include "state/GameStatics.h"
+#include "state/MConstants.h"
 
 namespace hv {
 namespace {
@@ -115,6 +122,38 @@ void BM_UiCollectAndDraw200(benchmark::State& state) {
     ui.shutdown();
 }
 BENCHMARK(BM_UiCollectAndDraw200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One frame's layout of the UI of a scene the game shows (level 0: the scene as it loads).
+void BM_UiLayoutScene(benchmark::State& state, const char* scene, int level) {
+    GameStatics::ResetAll();  // an earlier repetition's race is over
+    MConstants::CurrentLevelNumber = level;
+    auto session = hvbench::openScene(state, scene, hvbench::quietConfig("hv-bench-ui-layout"));
+    if (!session) return;
+    if (level > 0) {
+        session->autopilot().pressNext = false;
+        session->setAutopilot(true);
+        for (int i = 0; i < 60 * 20 && !MConstants::isGameStarted; ++i) session->frame();
+        session->frames(60);
+        if (!MConstants::isGameStarted || MConstants::isGameOver) {
+            state.SkipWithError("the level is not under way");
+            return;
+        }
+    } else {
+        session->frames(2);
+    }
+    const World& world = session->engine().world();
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        auto built = UiLayout::build(world, {1280, 720});
+        nodes = built.size();
+        benchmark::DoNotOptimize(built.data());
+    }
+    state.counters["nodes"] = static_cast<double>(nodes);
+    state.counters["objects"] = static_cast<double>(world.objectCount());
+}
+// Fixed iterations: each repetition plays the level up to the race once.
+BENCHMARK_CAPTURE(BM_UiLayoutScene, UIScene, "UIScene", 0)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK_CAPTURE(BM_UiLayoutScene, Offroad5DayRace6, "Offroad5Day", 6)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 }  // namespace hv

@@ -21,7 +21,7 @@
 #include "app/StartPreload.h"
 #include "engine/services/EngineError.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/TypeRegistry.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/window/AudioDevice.h"
 #include "engine/window/DevOverlay.h"
@@ -75,19 +75,6 @@ double secondsSinceProcessStart() {
     }
 #endif
     return sinceStatics;
-}
-
-// Components of the physics body type, for the overlay; none while no such type exists.
-int bodyCount(const hv::World& world) {
-    const hv::TypeInfo* body = hv::TypeRegistry::instance().find("Rigidbody");
-    int n = 0;
-    if (!body) return n;
-    world.forEachObject([&](hv::GameObject& g) {
-        if (g.activeInHierarchy())
-            for (const auto& c : g.components()) n += c->type().isA(*body) ? 1 : 0;
-        return true;
-    });
-    return n;
 }
 
 }  // namespace
@@ -203,8 +190,11 @@ void WindowedRun::draw() {
         hv::UiCollector::collect(nodes, scripted_ ? hv::UiPointer{} : input_->pointer(), *list_);
         ui_->newFrame();
         ui_->draw(*list_);
-        overlay_->frame(frameSeconds, renderer_->lastStats().drawCalls, static_cast<int>(engine.world().objectCount()),
-                        bodyCount(engine.world()));
+        overlay_->frame(frameSeconds, [&] {
+            const auto* physics = engine.findSubsystem<hv::PhysicsSystem>();  // none in a scene without bodies
+            return hv::DevOverlay::Counts{renderer_->lastStats().drawCalls, static_cast<int>(engine.world().objectCount()),
+                                          physics ? static_cast<int>(physics->bodyCount()) : 0};
+        });
         ui_->render();
         window_->swapBuffers();
         static bool firstFrameShown = false;  // the start's: a replay's window comes later

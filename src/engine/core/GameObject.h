@@ -2,6 +2,7 @@
 // A game object: name, tag, layer, own active flag, a transform, a parent and an ordered list of
 // components. Objects in the loaded scenes belong to the World; templates are kept apart as assets.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -112,9 +113,12 @@ public:
     static GameObject* FindWithTag(const std::string& tag);
     static GameObject* Find(const std::string& path);
 
-    // Counts every change of a parent or of a component list anywhere; whatever is found by
+    // Counts every object entering a world and every change of a parent or of a component list
+    // anywhere (objects leave by being destroyed, which counts too); whatever is found by
     // walking components and parents (a collider's rigid body) stays valid while it stands still.
-    static std::uint64_t structureVersion() { return structureVersion_; }
+    // Counted atomically: worlds on other threads (parallel autopilot runs) change it too, and a
+    // lost count could leave a cache of this world looking current.
+    static std::uint64_t structureVersion() { return structureVersion_.load(std::memory_order_relaxed); }
 
 private:
     friend class World;
@@ -140,7 +144,7 @@ private:
     World* world_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
-    static inline std::uint64_t structureVersion_ = 0;
+    static inline std::atomic<std::uint64_t> structureVersion_{0};
 };
 
 template <class T>

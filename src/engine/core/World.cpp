@@ -46,6 +46,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 
 void World::enterWorld(GameObject& go) {
     go.world_ = this;
+    ++GameObject::structureVersion_;  // an object more in the world
     if (go.tag_ != "Untagged") tagged_[go.tag_].emplace_back(&go);
     for (const auto& c : go.components_)
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) addBehaviour(*b);
@@ -433,11 +434,14 @@ Component* World::findComponent(const TypeInfo& type, bool activeOnly) const {
 }
 
 size_t World::objectCount() const {
+    if (countedAt_ == GameObject::structureVersion()) return objectCount_;
     size_t n = 0;
     forEachObject([&](GameObject&) {
         ++n;
         return true;
     });
+    objectCount_ = n;
+    countedAt_ = GameObject::structureVersion();
     return n;
 }
 

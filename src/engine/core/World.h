@@ -2,10 +2,12 @@
 // The objects of the loaded scenes and their lifecycle: awake, enable, start, the per-frame
 // callbacks, disable and destroy, in a stable order (scene-file order, then creation order).
 
+#include <cstdint>
 #include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/WorldCache.h"
 
 namespace hv {
 
@@ -75,8 +78,21 @@ public:
         });
         return found;
     }
+    // Counted again only once objects have come or gone (GameObject::structureVersion).
     size_t objectCount() const;
     size_t behaviourCount() const;
+
+    // This world's cache of type T (a WorldCache), made on first use.
+    template <class T>
+    T& cache() const {
+        static_assert(std::is_base_of_v<WorldCache, T>);
+        for (const auto& c : caches_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return *t;
+        auto made = std::make_unique<T>();
+        T& t = *made;
+        caches_.push_back(std::move(made));
+        return t;
+    }
 
     void setScheduler(Scheduler* s) { scheduler_ = s; }
 
@@ -119,6 +135,9 @@ private:
     bool pendingDestroy_ = false;
     bool startsPending_ = false;  // a behaviour came alive that has not started yet
     Scheduler* scheduler_ = nullptr;
+    mutable std::vector<std::unique_ptr<WorldCache>> caches_;
+    mutable std::size_t objectCount_ = 0;
+    mutable std::uint64_t countedAt_ = ~std::uint64_t{0};
 };
 
 }  // namespace hv

@@ -49,6 +49,8 @@ public:
     // The collider component with this user id, while it is in the world.
     Collider* collider(std::uint64_t userId) const;
 
+    // The rigid bodies in the world now: those enabled and active.
+    std::size_t bodyCount() const { return bodies_.size(); }
     // Counts rigid bodies entering and leaving the world (see RigidbodyLookup).
     std::uint64_t bodiesVersion() const { return bodiesVersion_; }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextMetrics.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiCanvases.h"
 
 namespace hv {
 
@@ -89,15 +90,6 @@ void walk(GameObject& g, const UiRect& r, float scale, std::vector<UiNode>& out)
         if (c->activeInHierarchy()) walk(*c, place(*c, r, scale), scale, out);
 }
 
-// The canvas a UI object is laid out by: its outermost ancestor (or itself) with a canvas. A
-// canvas inside another canvas is laid out as part of the outer one.
-const Canvas* rootCanvas(const GameObject& g) {
-    const Canvas* root = nullptr;
-    for (const GameObject* p = &g; p; p = p->parent())
-        if (auto* c = p->GetComponent<Canvas>()) root = c;
-    return root;
-}
-
 }  // namespace
 
 UiRect UiLayout::canvasArea(const Canvas& canvas, const UiScreen& screen) {
@@ -105,18 +97,11 @@ UiRect UiLayout::canvasArea(const Canvas& canvas, const UiScreen& screen) {
 }
 
 std::vector<UiNode> UiLayout::build(const World& world, const UiScreen& screen) {
-    std::vector<std::pair<int, GameObject*>> canvases;
-    world.forEachObject([&](GameObject& g) {
-        auto* c = g.GetComponent<Canvas>();
-        if (c && c->isActiveAndEnabled() && rootCanvas(g) == c) canvases.emplace_back(c->sortingOrder, &g);
-        return true;
-    });
-    std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<UiNode> out;
-    for (auto& [order, g] : canvases) {
-        const Canvas& canvas = *g->GetComponent<Canvas>();
-        UiRect area = canvasArea(canvas, screen);
-        float scale = canvas.scaleFor({area.w, area.h});
+    for (const Canvas* canvas : world.cache<UiCanvases>().shown(world)) {
+        GameObject* g = &canvas->gameObject();
+        UiRect area = canvasArea(*canvas, screen);
+        float scale = canvas->scaleFor({area.w, area.h});
         out.push_back({g, screen.full(), scale});
         for (const auto& c : g->children())
             if (c->activeInHierarchy()) walk(*c, place(*c, area, scale), scale, out);
@@ -145,7 +130,7 @@ GameObject* UiLayout::interactableAt(const std::vector<UiNode>& nodes, Vec2 poin
 
 bool UiLayout::rectOf(const World&, const GameObject& go, const UiScreen& screen, UiRect& out) {
     // The same placement as build, along the one chain from the canvas down.
-    const Canvas* canvas = rootCanvas(go);
+    const Canvas* canvas = UiCanvases::rootCanvas(go);
     if (!canvas || !canvas->isActiveAndEnabled() || !go.activeInHierarchy()) return false;
     std::vector<const GameObject*> chain;
     for (const GameObject* g = &go; g != &canvas->gameObject(); g = g->parent()) chain.push_back(g);

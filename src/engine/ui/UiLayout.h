@@ -43,7 +43,8 @@ class UiLayout {
 public:
     // Nodes of every active object under an active canvas, back to front. A canvas's own node
     // covers the whole screen; its children are placed in its area (the safe area when it uses
-    // one) at its scale.
+    // one) at its scale. The canvases come from the world's UiCanvases, so a frame walks only
+    // the UI, not the whole world.
     static std::vector<UiNode> build(const World& world, const UiScreen& screen);
     // The rectangle a canvas lays its children out in, and its scale there.
     static UiRect canvasArea(const Canvas& canvas, const UiScreen& screen);

@@ -23,10 +23,15 @@ bool DevOverlay::processEvent(const SDL_Event& e) {
 }
 
 void DevOverlay::frame(float frameSeconds, int drawCalls, int objects, int bodies) {
+    frame(frameSeconds, [&] { return Counts{drawCalls, objects, bodies}; });
+}
+
+void DevOverlay::frame(float frameSeconds, const std::function<Counts()>& counts) {
     frameMs_[next_] = frameSeconds * 1000;
     next_ = (next_ + 1) % kHistory;
     count_ = std::min(count_ + 1, kHistory);
     if (!visible_) return;
+    const Counts n = counts();
 
     // Frame rate over the last second or so, steadier than one frame's.
     int recent = std::min(count_, 60);
@@ -45,9 +50,9 @@ void DevOverlay::frame(float frameSeconds, int drawCalls, int objects, int bodie
         // The oldest sample first; the scale keeps 60 fps (16.7 ms) at mid height or lower.
         ImGui::PlotLines("##frame-ms", frameMs_.data(), count_, count_ < kHistory ? 0 : next_, nullptr,
                          0, std::max(33.4f, worst), {kHistory, 60});
-        ImGui::Text("draw calls %d", drawCalls);
-        ImGui::Text("objects    %d", objects);
-        ImGui::Text("bodies     %d", bodies);
+        ImGui::Text("draw calls %d", n.drawCalls);
+        ImGui::Text("objects    %d", n.objects);
+        ImGui::Text("bodies     %d", n.bodies);
         for (const Switch& s : switches_)
             ImGui::Text("%s %s: %s", SDL_GetKeyName(s.key), s.label.c_str(), s.get() ? "on" : "off");
     }

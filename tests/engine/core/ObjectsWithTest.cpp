@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -48,6 +50,31 @@ TEST_F(ObjectsWithTest, FollowsTheSceneAsObjectsAndComponentsComeAndGo) {
     EXPECT_EQ(names(boxes.in(world, {&collider})), (std::vector<std::string>{"Plain", "B"}));
     plain->transform().SetParent(&b->transform());
     EXPECT_EQ(names(boxes.in(world, {&collider})), (std::vector<std::string>{"B", "Plain"}));
+}
+
+// Trees built outside the world (as scene files and templates are) count once they come in,
+// though their components were added before the last look; so do objects with no component.
+TEST_F(ObjectsWithTest, ObjectsThatEnterTheWorldLaterAreFoundAndCounted) {
+    hv::World& world = this->world();
+    hv::ObjectsWith boxes;
+    const hv::TypeInfo& collider = hv::Collider::staticType();
+    auto tree = std::make_unique<hv::GameObject>("Built");
+    tree->AddComponent<hv::BoxCollider>();
+    world.CreateObject("A")->AddComponent<hv::BoxCollider>();
+    EXPECT_EQ(names(boxes.in(world, {&collider})), (std::vector<std::string>{"A"}));
+    const std::size_t before = world.objectCount();
+
+    std::vector<std::unique_ptr<hv::GameObject>> roots;
+    roots.push_back(std::move(tree));
+    world.adoptRoots(std::move(roots));
+    EXPECT_EQ(names(boxes.in(world, {&collider})), (std::vector<std::string>{"A", "Built"}));
+    EXPECT_EQ(world.objectCount(), before + 1);
+    world.CreateObject("Empty");
+    EXPECT_EQ(world.objectCount(), before + 2);
+    world.Destroy(world.findPath("A"));
+    world.flushDestroyed();
+    EXPECT_EQ(names(boxes.in(world, {&collider})), (std::vector<std::string>{"Built"}));
+    EXPECT_EQ(world.objectCount(), before + 1);
 }
 
 }  // namespace

@@ -354,6 +354,23 @@ TEST_F(UiRendererTest, DevOverlaySubmitsNothingWhileHidden) {
     EXPECT_FALSE(overlay.visible());
 }
 
+// The engine counts it shows are asked for only while it shows, so a hidden overlay costs no
+// walk of the world.
+TEST_F(UiRendererTest, DevOverlayAsksForItsCountsOnlyWhileShown) {
+    DevOverlay overlay;
+    int asked = 0;
+    auto counts = [&] {
+        ++asked;
+        return DevOverlay::Counts{12, 340, 56};
+    };
+    for (bool visible : {false, true, false}) {
+        overlay.setVisible(visible);
+        const int before = asked;
+        drawn({}, {0, 0, 0, 1}, [&] { overlay.frame(1 / 60.0f, counts); });
+        EXPECT_EQ(asked - before, visible ? 1 : 0) << "visible " << visible;
+    }
+}
+
 // A screen with every widget kind and every picture, saved for looking at.
 UiDrawList sampleScreen() {
     UiDrawList l;
