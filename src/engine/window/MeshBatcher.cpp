@@ -70,6 +70,7 @@ int MeshBatcher::draw(Order order, bool bindTextures, const std::function<void(G
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)), upload_.data());
 
     int calls = 0;
+    long sinceFlush = 0;
     for (std::size_t first = 0; first < order_.size();) {
         const Entry& e = entries_[order_[first]];
         std::size_t last = first + 1;
@@ -99,7 +100,13 @@ int MeshBatcher::draw(Order order, bool bindTextures, const std::function<void(G
         glDrawElementsInstanced(GL_TRIANGLES, e.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(last - first));
         ++calls;
-        triangles_ += static_cast<long>(e.mesh->indexCount / 3) * static_cast<long>(last - first);
+        long drawn = static_cast<long>(e.mesh->indexCount / 3) * static_cast<long>(last - first);
+        triangles_ += drawn;
+        sinceFlush += drawn;
+        if (flushEvery_ > 0 && sinceFlush >= flushEvery_ && last < order_.size()) {
+            glFlush();
+            sinceFlush = 0;
+        }
         first = last;
     }
     glBindVertexArray(0);

@@ -34,6 +34,9 @@ public:
     int draw(Order order, bool bindTextures, const std::function<void(GLuint texture)>& beforeRun = {});
     // Triangles the last draw drew, instances counted.
     long triangles() const { return triangles_; }
+    // While drawing, hands the driver what it has every `triangles` triangles (glFlush; 0: never),
+    // so that a software rasteriser starts filling pixels while the rest is still set up.
+    void setFlushEvery(long triangles) { flushEvery_ = triangles; }
 
 private:
     struct Instance {
@@ -55,6 +58,7 @@ private:
     bool sameRun(std::size_t a, std::size_t b) const;
     void nearestRunsFirst();
 
+    long flushEvery_ = 0;
     std::vector<Entry> entries_;
     std::vector<std::size_t> order_, sorted_;
     std::vector<Run> runs_;

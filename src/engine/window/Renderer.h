@@ -55,6 +55,7 @@ private:
     RenderStats stats_;
     MeshCache meshes_;
     static constexpr std::size_t kMeshChecksPerFrame = 32;
+    static constexpr long kOpaqueFlushEvery = 40000;  // triangles
     std::size_t lastItemCount_ = 0;
     TextureLibrary textures_;
     LitShaders lit_;
