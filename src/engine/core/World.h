@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
