@@ -387,8 +387,11 @@ Exit runGame(const std::vector<std::string>& args, const std::vector<std::string
     };
     for (const std::string& c : env)
         if (c.find('=') != std::string::npos) envStore.push_back(c);
+    // No session bus of the test machine's: without one, SDL's D-Bus client would fork a
+    // dbus-launch of its own at start, and a fork while a sanitizer's worker holds its lock hangs.
+    if (!changed("DBUS_SESSION_BUS_ADDRESS=")) envStore.emplace_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent");
     for (char** e = environ; *e; ++e)
-        if (!changed(*e)) envStore.emplace_back(*e);
+        if (!changed(*e) && std::string(*e).rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0) envStore.emplace_back(*e);
     std::vector<char*> envp;
     for (auto& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);
